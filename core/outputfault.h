@@ -2,9 +2,10 @@
 // a log, the digest or an output AK file. It is reported at once, message
 // 41020 for a log or the digest and 41021 for an AK file, naming it; later
 // failures of the same match stay quiet, so a disk that fills up meets the
-// game master once per match instead of once per file. StartMatch starts
-// every match afresh. The plug-ins read it after a match (GetOutputFault)
-// and stop their event.
+// game master once per match instead of once per file. The first failure
+// takes back every file the matches in progress wrote (matchfiles.h), and
+// the match writes no file after it. StartMatch starts every match afresh.
+// The plug-ins read it after a match (GetOutputFault) and stop their event.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct OutputFault {
 };
 
 // Shows `message` naming `path` when it is the match's first failed file,
-// and keeps it; nothing otherwise.
+// keeps it and takes back the matches' files; nothing otherwise.
 void ReportFailedFile(int32_t message, std::string_view path);
 // A new match: no file has failed.
 void ClearFailedFile();
