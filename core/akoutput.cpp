@@ -162,13 +162,6 @@ std::string GetReturnFileName(std::string_view akOutDir, std::string_view akFile
     return stem + ".da" + std::to_string(ak::MaxOutputAkNumber);
 }
 
-std::unique_ptr<plat::AtomicFile> OpenReturnAkFile(std::string_view path, plat::Durability durability) {
-    auto file = std::make_unique<plat::AtomicFile>(path, plat::AtomicFile::SystemPath, durability);
-    if (file->isOpen()) return file;
-    ReportFailedFile(CannotCreateAkFile, path);
-    return nullptr;
-}
-
 std::string ReturnFileHeader(uint16_t variant, std::string_view pilotName) {
     if (!Option(OptAddHeader)) return {};
     NarrationForced forced;
@@ -279,8 +272,6 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
         std::string_view input = side == 0 ? sjis::readField(gs.AkFile1) : sjis::readField(gs.AkFile2);
         files[side].Path = GetReturnFileName(akOutDir, input);
         const std::string& path = files[side].Path;
-        std::unique_ptr<plat::AtomicFile> file;
-        ReplacedFile replaced;
         const bool replacesInput = plat::sameFile(path, input); // both there, one file
         // A file that replaces the entrant's own input is on the disk
         // before the match is over; the event's other output files are
@@ -292,13 +283,6 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
         } else if (replacesInput && !readsAsAk(input)) {
             ReportFailedFile(CannotCreateAkFile, path); // a player's file we cannot read stays
         } else {
-            // A file of that name (an earlier match's, the entrant's own)
-            // is kept aside until the match is over: a match that stops the
-            // event gives the name back to it.
-            replaced = SetAside(path);
-            file = OpenReturnAkFile(path, durability);
-        }
-        if (file) {
             std::string text = ReturnFileHeader(s.MessageVariant, sjis::readField(s.PilotName));
             if (Option(OptBattleInfoInAk)) {
                 int32_t matchData = ak.hasMatchData;
@@ -309,13 +293,12 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
                                                   : std::string_view());
             }
             WriteAkDataText(text, ak, s);
-            files[side].Written = file->write(text) && file->commit();
-        }
-        if (files[side].Written) {
-            NoteMatchAkFile(path, std::move(replaced));
-        } else {
-            DropAside(replaced);
-            if (file) ReportFailedFile(CannotCreateAkFile, path);
+            // The file takes its name at once; a file of that name (an
+            // earlier match's, the entrant's own) is kept until the match
+            // is over, and a match that stops the event gives the name back
+            // to it.
+            files[side].Written = PlaceMatchAkFile(path, text, durability);
+            if (!files[side].Written) ReportFailedFile(CannotCreateAkFile, path);
         }
         s.TotalCr = totalCr;
         s.MachineValue = machineValue;

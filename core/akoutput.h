@@ -7,11 +7,12 @@
 // (option 11).
 //
 // A file is a player's data: it is written whole to a temporary name and
-// renamed into place, so a failure leaves what was there before; and an
+// put in place complete, so a failure leaves what was there before; and an
 // input file that can no longer be read as an AK is never written over.
 // Each file put in place is one of the match's files (matchfiles.h), and a
 // file it replaced is kept aside until the match is over: a match that
-// stops the event takes its output files back and the older files return.
+// stops the event (or a program killed before the match is over) gives its
+// output files back and the older files return.
 // After a failed file the match writes no output file.
 // A file that replaces the entrant's own input file (option 44 with the
 // output folder the input's) is synced to the disk before it is renamed;
@@ -27,11 +28,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace plat {
-class AtomicFile;
-enum class Durability;
-}
 
 namespace cv {
 
@@ -58,10 +54,6 @@ struct ReturnAkFile {
 // 0. A match put on hold gets its record too: its narrative tells the
 // forced end (the caller sets ImmobileDraw first).
 std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_t minutes);
-
-// Starts the output file at `path`: nullptr, reported as the match's
-// failed file, when it cannot be created.
-std::unique_ptr<plat::AtomicFile> OpenReturnAkFile(std::string_view path, plat::Durability durability);
 
 // The header line and its empty line (option 8): system template line 6
 // (variant 0) or 7 (variant 1) with the pilot's name, expanded also when

@@ -16,20 +16,27 @@ namespace cv {
 
 namespace {
 
-// Opens this match's append to channel.FileName; a file made anew for the
-// match (`fresh`, modes 1 and 3) is written under a temporary name that
-// takes the file's name when the match is kept. False when the file cannot
-// be opened.
-bool openDigest(OutputChannel& channel, bool fresh) {
+// Opens this match's append to channel.FileName. A file the match makes
+// (`fresh`, modes 1 and 3, or a digest.mom that is not there yet) is
+// written under a temporary name that takes the file's name when the match
+// is kept; a file appended to in place has its length noted first, so a
+// match taken back cuts it back. False when the file cannot be opened;
+// `made` tells whether the match makes it.
+bool openDigest(OutputChannel& channel, bool fresh, bool& made) {
     if (channel.FileName.empty()) return false;
-    if (fresh) {
-        std::optional<plat::TempFile> temp = plat::createTempFile(channel.FileName);
+    made = fresh || !plat::fileExists(channel.FileName);
+    if (!made && !plat::isRegularFile(channel.FileName)) return false; // a folder in the way
+    if (made) {
+        std::optional<plat::TempFile> temp = MakeMatchFile(channel.FileName);
         if (!temp) return false;
         channel.Temp = std::move(*temp);
+    } else if (!NoteMatchAppend(channel.FileName, false)) {
+        return false;
     }
-    auto file = std::make_unique<plat::AppendFile>(fresh ? channel.Temp.Path : channel.FileName, fresh);
+    auto file = std::make_unique<plat::AppendFile>(made ? channel.Temp.Path : channel.FileName, made);
     if (!file->isOpen()) {
-        if (fresh) plat::removeTempFile(channel.Temp);
+        if (made) plat::removeTempFile(channel.Temp);
+        channel.Temp = {};
         return false;
     }
     channel.Append = std::move(file);
@@ -60,8 +67,9 @@ void WriteDigest(std::string_view head) {
     // file: the event stops after it.
     if (FailedFile().Message != 0) mode = 0;
     bool opened = false;
+    bool made = false;
     if (mode == 1 || mode == 3) {
-        opened = !textName.empty() && SetChannelName(digest, textName, ".mom") && openDigest(digest, true);
+        opened = !textName.empty() && SetChannelName(digest, textName, ".mom") && openDigest(digest, true, made);
         if (opened) {
             ChannelPutLine(digest, head);
             ChannelPutLine(digest, "");
@@ -72,9 +80,9 @@ void WriteDigest(std::string_view head) {
         std::string name = parts.drive + parts.dir + "digest.mom";
         if (!textName.empty() && name.size() <= MaxLogPath) {
             digest.FileName = name;
-            opened = openDigest(digest, false);
+            opened = openDigest(digest, false, made);
             if (opened) {
-                if (!digest.Append->existed() && Option(OptAddHeader)) ChannelPutLine(digest, head);
+                if (made && Option(OptAddHeader)) ChannelPutLine(digest, head);
                 ChannelPutLine(digest, "");
                 ChannelPutLine(digest, TemplateLine(0, 14));
                 std::string_view title = sjis::readField(gs.MatchTitle);
@@ -105,13 +113,9 @@ bool CloseDigest() {
     bool ok = digest.Append && digest.Append->commit();
     if (!ok)
         ReportFailedFile(CannotWriteOutput, digest.FileName);
-    else if (!digest.Temp.Path.empty()) {
-        // A file made anew is the match's like its logs.
-        NoteMatchLog(digest.FileName, digest.Temp, -1);
-        digest.Append.reset();
-    } else {
-        NoteMatchDigest(std::move(digest.Append));
-    }
+    else if (!digest.Temp.Path.empty())
+        NoteMatchLog(digest.FileName, digest.Temp); // a file made anew is the match's like its logs
+    digest.Append.reset();
     CloseChannel(digest);
     return ok;
 }

@@ -255,14 +255,13 @@ void openMatchLog(OutputChannel& channel, bool create) {
         openStream(channel, log->Temp.Path.empty() ? log->Path : log->Temp.Path, "ab");
         return;
     }
-    if (std::optional<int64_t> length = create ? std::nullopt : plat::fileSize(path)) {
-        openStream(channel, path, "ab");
-        if (channel.Opened) NoteMatchLog(path, {}, *length);
+    if (!create && plat::isRegularFile(path)) {
+        if (NoteMatchAppend(path, true)) openStream(channel, path, "ab");
         return;
     }
     std::FILE* stream = nullptr;
-    if (std::optional<plat::TempFile> temp = plat::createTempFile(path, &stream)) {
-        NoteMatchLog(path, *temp, -1);
+    if (std::optional<plat::TempFile> temp = MakeMatchFile(path, &stream)) {
+        NoteMatchLog(path, *temp);
         attachStream(channel, stream);
     }
 }

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cv {
 
@@ -26,21 +25,22 @@ MatchFileSet& current() {
     return *f.Current;
 }
 
-// The match is over and keeps its files: its new logs take their real
-// names, and what its output AK files replaced is no longer needed. False,
-// with the log in `failed`, when a log cannot take its name: the match is
-// then taken back whole (a log that took its name before it is removed).
+// The match is over and keeps its files: its new logs take their names
+// and its journal commits. False, with the file in `failed`, when a log
+// cannot take its name or the journal cannot commit: the match is then
+// taken back whole.
 bool keep(MatchFileSet& set, std::string& failed) {
     for (MatchFileSet::Log& log : set.Logs) {
         if (log.Temp.Path.empty()) continue;
-        if (!plat::placeTempFile(log.Temp)) {
+        if (!set.Journal.place(log.Temp)) {
             failed = log.Path;
             return false;
         }
         log.Temp = {};
     }
-    for (const MatchFileSet::AkFile& ak : set.AkFiles) DropAside(ak.Replaced);
-    return true;
+    if (set.Journal.commit()) return true;
+    failed = set.Logs.empty() ? set.LogBase : set.Logs.front().Path;
+    return false;
 }
 
 // The matches `over` names keep their files and are no longer in
@@ -64,49 +64,7 @@ template <class Over> void keepMatches(Over over) {
     }
 }
 
-void takeBack(MatchFileSet& set) {
-    if (set.Digest) set.Digest->undoCommit();
-    for (auto ak = set.AkFiles.rbegin(); ak != set.AkFiles.rend(); ++ak) {
-        const ReplacedFile& old = ak->Replaced;
-        if (!old.Aside.empty()) {
-            if (!plat::renameFile(old.Aside, ak->Path)) plat::removeFile(ak->Path);
-        } else {
-            // The new file goes first: its space is what the old one needs.
-            plat::removeFile(ak->Path);
-            if (old.Bytes) plat::writeWholeFileAtomic(ak->Path, *old.Bytes);
-        }
-    }
-    for (auto log = set.Logs.rbegin(); log != set.Logs.rend(); ++log) {
-        if (!log->Temp.Path.empty()) {
-            plat::removeTempFile(log->Temp);
-        } else if (log->KeptLength < 0) {
-            plat::removeFile(log->Path);
-        } else if (std::FILE* f = plat::openFile(log->Path, "r+b")) {
-            // A cut works in a folder that lets no file go.
-            plat::truncateStream(f, log->KeptLength);
-            std::fclose(f);
-        }
-    }
-}
-
 } // namespace
-
-MatchFileSet::MatchFileSet() = default;
-MatchFileSet::~MatchFileSet() = default;
-
-ReplacedFile SetAside(std::string_view path) {
-    ReplacedFile replaced;
-    if (!plat::isRegularFile(path)) return replaced;
-    if (std::optional<std::string> aside = plat::linkAside(path))
-        replaced.Aside = std::move(*aside);
-    else
-        replaced.Bytes = plat::readWholeFile(path);
-    return replaced;
-}
-
-void DropAside(const ReplacedFile& replaced) {
-    if (!replaced.Aside.empty()) plat::removeFile(replaced.Aside);
-}
 
 void BeginMatchFiles(std::string_view logBase) {
     // A fight a cancelled run left open under the same name is over too:
@@ -144,17 +102,26 @@ const MatchFileSet::Log* FindMatchLog(std::string_view path) {
     return nullptr;
 }
 
-void NoteMatchLog(std::string_view path, const plat::TempFile& temp, int64_t keptLength) {
+std::optional<plat::TempFile> MakeMatchFile(std::string_view path, std::FILE** stream) {
+    return current().Journal.makeFile(path, stream);
+}
+
+void NoteMatchLog(std::string_view path, const plat::TempFile& temp) {
     if (FindMatchLog(path)) return;
-    current().Logs.push_back({std::string(path), temp, keptLength});
+    current().Logs.push_back({std::string(path), temp});
 }
 
-void NoteMatchDigest(std::unique_ptr<plat::AppendFile> committed) {
-    current().Digest = std::move(committed);
+bool NoteMatchAppend(std::string_view path, bool log) {
+    MatchFileSet& set = current();
+    if (!set.Journal.noteAppend(path)) return false;
+    if (log && !FindMatchLog(path)) set.Logs.push_back({std::string(path), {}});
+    return true;
 }
 
-void NoteMatchAkFile(std::string_view path, ReplacedFile replaced) {
-    current().AkFiles.push_back({std::string(path), std::move(replaced)});
+bool PlaceMatchAkFile(std::string_view path, std::string_view bytes, plat::Durability durability) {
+    MatchFileSet& set = current();
+    std::optional<plat::TempFile> temp = set.Journal.makeFile(path, bytes, durability);
+    return temp && set.Journal.place(*temp, durability);
 }
 
 void SettleMatchFiles() {
@@ -165,12 +132,18 @@ void SettleMatchFiles() {
     f.Current = nullptr;
 }
 
-void TakeBackMatchFiles() {
+std::vector<std::string> TakeBackMatchFiles() {
     AbandonLogChannels();
     MatchFiles& f = files();
-    for (auto set = f.Matches.rbegin(); set != f.Matches.rend(); ++set) takeBack(**set);
+    std::vector<std::string> kept;
+    for (auto set = f.Matches.rbegin(); set != f.Matches.rend(); ++set) {
+        plat::Journal& journal = (*set)->Journal;
+        if (journal.rollBack()) continue;
+        for (const std::string& target : journal.notRestored()) kept.push_back(target);
+    }
     f.Matches.clear();
     f.Current = nullptr;
+    return kept;
 }
 
 void KeepOpenMatchFiles() {

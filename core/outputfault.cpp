@@ -4,6 +4,7 @@
 #include "core/matchfiles.h"
 #include "core/module.h"
 #include "platform/catalogue.h"
+#include "platform/paths.h"
 
 namespace cv {
 
@@ -14,8 +15,16 @@ void ReportFailedFile(int32_t message, std::string_view path) {
     fault.Path.assign(path);
     // The event stops after this match: nothing it wrote stays under a
     // real name, and by the time the game master reads the box it is gone.
-    TakeBackMatchFiles();
-    plat::msg::showError(message, {fault.Path});
+    // Where a folder kept some of it all the same, the one box names those
+    // files too.
+    const std::vector<std::string> kept = TakeBackMatchFiles();
+    if (kept.empty()) {
+        plat::msg::showError(message, {fault.Path});
+        return;
+    }
+    std::string names;
+    for (const std::string& file : kept) names += (names.empty() ? "" : "\n") + plat::shownPath(file);
+    plat::msg::showError(MatchNotTakenBack, {plat::shownPath(fault.Path), names});
 }
 
 void ClearFailedFile() {

@@ -16,6 +16,9 @@ namespace cv {
 
 inline constexpr int32_t CannotWriteOutput = 41020; // a log or the digest
 inline constexpr int32_t CannotCreateAkFile = 41021;
+// A failed file whose match a folder would not let take back all of its
+// files: the failed file and those left under their names.
+inline constexpr int32_t MatchNotTakenBack = 41056;
 
 struct OutputFault {
     int32_t Message = 0; // 0 while every file was written

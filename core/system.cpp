@@ -12,6 +12,7 @@
 #include "core/outputfault.h"
 #include "platform/catalogue.h"
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/notify.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -94,6 +95,7 @@ void EndSystem() {
     std::string failedFolder;
     if (!plat::syncDeferredWrites(&failedFolder)) plat::msg::showError(CannotCreateAkFile, {failedFolder});
     CloseEveryChannel();
+    plat::releaseJournalRecords();
     DetachMessageLibrary();
     ClearFileCaches();
     for (auto& table : m.Templates) table.reset();

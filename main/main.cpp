@@ -11,6 +11,7 @@
 #include "main/splash.h"
 #include "platform/catalogue.h"
 #include "platform/codec.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/ui/host.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     if (auto failed = vell::layOutSamples(vell::samplesFolder(), dataFolder))
         plat::msg::showError(41027, {plat::fromOsName(*failed).value_or(std::string())}, plain);
     vell::registerInstallation();
+    // What a program killed in the middle of an event left (a match's
+    // files, a result table set aside, a viewer script) is undone first.
+    std::string notRestored;
+    if (!plat::recoverJournals(&notRestored)) plat::msg::showError(41055, {notRestored}, plain);
     ::umask(userMask);
     if (vell::CloseRequests::asked()) return 0;
 

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/fileops.h"
 #include "platform/paths.h"
 #include "platform/sjischar.h"
 
@@ -50,7 +51,7 @@ const struct stat* folderSeen(const OsPathSeen& seen) { return seen.FolderSeen ?
 // Removes a file by its OS path and tells its folder's index.
 bool unlinkNoted(const std::string& osPath) {
     FolderChange change(osPath);
-    if (::unlink(osPath.c_str()) != 0) return false;
+    if (fileops::unlink(osPath.c_str()) != 0) return false;
     change.removed(osPath);
     return true;
 }
@@ -194,18 +195,13 @@ bool makeDirectory(std::string_view path) {
     return errno == EEXIST && ::stat(p->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-namespace {
-std::atomic<bool> folderFault{false};
-} // namespace
-
-void setFolderFault(bool refusing) { folderFault = refusing; }
+void setFolderFault(bool refusing) { fileops::setRefusingFolders(refusing); }
 
 bool removeFile(std::string_view path) {
-    if (folderFault) return false;
     auto p = osPathOf(path);
     if (!p) return false;
     FolderChange change(*p);
-    if (::unlink(p->c_str()) != 0) return false;
+    if (fileops::unlink(p->c_str()) != 0) return false;
     change.removed(*p);
     return true;
 }
@@ -220,12 +216,11 @@ bool removeDirectory(std::string_view path) {
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
-    if (folderFault) return false;
     auto a = osPathOf(from);
     auto b = osPathOf(to);
     if (!a || !b) return false;
     FolderChange left(*a), entered(*b);
-    if (::rename(a->c_str(), b->c_str()) != 0) return false;
+    if (fileops::rename(a->c_str(), b->c_str()) != 0) return false;
     left.removed(*a);
     entered.created(*b);
     return true;
@@ -329,75 +324,15 @@ std::optional<std::string> createUniqueFile(std::string_view folder, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> linkAside(std::string_view path) {
-    OsPathSeen seen;
-    std::optional<std::string> p = osPathOf(path, seen);
-    if (!p || !seen.Exists || !S_ISREG(seen.Entry.st_mode)) return std::nullopt;
-    const std::string osFolder = p->substr(0, p->rfind('/') + 1);
-    const size_t separator = lastSeparator(path);
-    const std::string folder(path.substr(0, separator == std::string_view::npos ? 0 : separator + 1));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = randomName(TempFilePrefix, TempFileUniqueLength);
-        const std::string full = osFolder + name;
-        FolderChange change(full);
-        if (::link(p->c_str(), full.c_str()) == 0) {
-            change.created(full);
-            return folder + name;
-        }
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<TempFile> createTempFile(std::string_view path, std::FILE** stream) {
-    OsPathSeen seen;
-    std::optional<std::string> target = osPathOf(path, seen);
-    if (!target) return std::nullopt;
-    const std::string osFolder = target->substr(0, target->rfind('/') + 1);
-    const size_t separator = lastSeparator(path);
-    const std::string folder(path.substr(0, separator == std::string_view::npos ? 0 : separator + 1));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = randomName(TempFilePrefix, TempFileUniqueLength);
-        TempFile temp{folder + name, osFolder + name, *target};
-        FolderChange change(temp.OsPath, attempt == 0 ? folderSeen(seen) : nullptr);
-        int fd = ::open(temp.OsPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST) return std::nullopt;
-            continue;
-        }
-        change.created(temp.OsPath);
-        if (!stream) {
-            ::close(fd);
-            return temp;
-        }
-        if ((*stream = ::fdopen(fd, "ab"))) return temp;
-        ::close(fd);
-        unlinkNoted(temp.OsPath);
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool placeTempFile(const TempFile& temp) {
-    if (folderFault) return false;
-    FolderChange change(temp.OsTarget);
-    if (::rename(temp.OsPath.c_str(), temp.OsTarget.c_str()) != 0) return false;
-    change.removed(temp.OsPath);
-    change.created(temp.OsTarget);
-    return true;
-}
-
 bool removeTempFile(const TempFile& temp) {
-    return !folderFault && unlinkNoted(temp.OsPath);
+    return unlinkNoted(temp.OsPath);
 }
 
 namespace {
 
-// The folders that hold deferred files not yet synced, and per folder the
-// spare file of the deferred rewrites.
+// The files put in place without a sync, waiting for syncDeferredWrites().
 std::mutex deferredMutex;
 std::set<std::string> deferredFiles; // OS paths
-std::map<std::string, std::string> spareFiles; // folder → spare (OS paths)
 
 // The temporary files' names: the prefix and mkostemp's six characters.
 constexpr std::string_view TempPrefix = TempFilePrefix;
@@ -406,26 +341,6 @@ static_assert(TempUniqueLength == 6, "mkostemp fills six characters");
 
 std::string folderOf(const std::string& osPath) {
     return osPath.substr(0, osPath.rfind('/') + 1);
-}
-
-// The folder's spare, taken out of the map while a rewrite uses it.
-std::optional<std::string> takeSpare(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(deferredMutex);
-    auto it = spareFiles.find(folder);
-    if (it == spareFiles.end()) return std::nullopt;
-    std::string spare = std::move(it->second);
-    spareFiles.erase(it);
-    return spare;
-}
-
-// A used temporary file becomes its folder's spare; a folder has one.
-void keepSpare(const std::string& temp) {
-    bool kept = false;
-    {
-        std::lock_guard<std::mutex> lock(deferredMutex);
-        kept = spareFiles.emplace(folderOf(temp), temp).second;
-    }
-    if (!kept) unlinkNoted(temp);
 }
 
 void noteDeferred(const std::string& target) {
@@ -443,7 +358,7 @@ bool isTempFileName(std::string_view name) {
     });
 }
 
-AtomicFile::AtomicFile(std::string_view path, PathKind kind, Durability durability) : durability_(durability) {
+AtomicFile::AtomicFile(std::string_view path, PathKind kind) {
     OsPathSeen seen;
     std::optional<std::string> p;
     if (kind == OsPath) {
@@ -454,9 +369,6 @@ AtomicFile::AtomicFile(std::string_view path, PathKind kind, Durability durabili
     }
     if (!p || p->empty()) return;
     target_ = *p;
-    std::string dir = folderOf(target_);
-    int fd = -1;
-    std::string temp;
     // The permissions the old file had (a link's target's), else the usual
     // ones.
     struct stat st;
@@ -468,45 +380,12 @@ AtomicFile::AtomicFile(std::string_view path, PathKind kind, Durability durabili
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    // A deferred rewrite writes into its folder's spare file when there is
-    // one: no new file for every rewrite. The spare is written over from
-    // its start and cut to the new length at the commit, never emptied
-    // first: emptying frees its blocks, and a file system that discards
-    // freed blocks at once (ext4 without a journal, mounted with discard)
-    // waits for the disk at every free. A spare that has another name too
-    // (a hard link made since) is left to that name, never written.
-    if (durability_ == Durability::Deferred) {
-        if (std::optional<std::string> spare = takeSpare(dir)) {
-            fd = ::open(spare->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-            struct stat sp;
-            if (fd >= 0 && !(::fstat(fd, &sp) == 0 && S_ISREG(sp.st_mode) && sp.st_nlink == 1)) {
-                ::close(fd);
-                fd = -1;
-            }
-            reused_ = fd >= 0;
-            if (fd >= 0) {
-                temp = std::move(*spare);
-                spareSize_ = static_cast<int64_t>(sp.st_size);
-                if ((sp.st_mode & 07777) != mode) ::fchmod(fd, mode);
-            } else {
-                unlinkNoted(*spare);
-            }
-        }
-    }
-    if (fd < 0) {
-        temp = dir + std::string(TempPrefix) + std::string(TempUniqueLength, 'X');
-        FolderChange change(temp);
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return;
-        change.created(temp);
-        ::fchmod(fd, mode);
-    }
-    // Only a regular file of one name trades names with the new one (it
-    // becomes the spare that the next rewrite writes over); a folder or a
-    // link in the target's place, or a file that has another name too (a
-    // backup made as a hard link), is handled by the rename.
-    exchange_ = durability_ == Durability::Deferred && seen.Exists && S_ISREG(seen.Entry.st_mode) &&
-                seen.Entry.st_nlink == 1;
+    std::string temp = folderOf(target_) + std::string(TempPrefix) + std::string(TempUniqueLength, 'X');
+    FolderChange change(temp);
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    change.created(temp);
+    ::fchmod(fd, mode);
     fd_ = fd;
     temp_ = temp;
 }
@@ -515,32 +394,12 @@ AtomicFile::~AtomicFile() { abandon(); }
 
 bool AtomicFile::write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
 
-namespace {
-
-std::atomic<long long> writeFaultBudget{-1};
-
-// How many bytes of a write of `size` the failing device takes: all of
-// them while it is off, else as many as its budget has left (fewer than
-// `size` is the failure).
-size_t bytesTheDeviceTakes(size_t size) {
-    long long budget = writeFaultBudget.load();
-    if (budget < 0) return size;
-    if (static_cast<long long>(size) > budget) {
-        writeFaultBudget = 0;
-        return static_cast<size_t>(budget);
-    }
-    writeFaultBudget = budget - static_cast<long long>(size);
-    return size;
-}
-
-} // namespace
-
-void setAtomicWriteFault(long long bytesBeforeFailure) { writeFaultBudget = bytesBeforeFailure; }
+void setAtomicWriteFault(long long bytesBeforeFailure) { fileops::setWriteBudget(bytesBeforeFailure); }
 
 bool writeToStream(std::FILE* f, std::string_view bytes) {
     if (!f) return false;
-    const size_t taken = bytesTheDeviceTakes(bytes.size());
-    return std::fwrite(bytes.data(), 1, taken, f) == taken && taken == bytes.size();
+    const size_t taken = fileops::deviceTakes(bytes.size());
+    return fileops::writeStream(f, bytes.data(), taken) && taken == bytes.size();
 }
 
 bool truncateStream(std::FILE* f, int64_t length) {
@@ -551,13 +410,7 @@ namespace {
 
 // Writes all of `bytes` to fd; false on an error of the disk.
 bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+    return bytes.empty() || fileops::writeAll(fd, bytes.data(), bytes.size());
 }
 
 // What the file holds at most before it is handed to the disk.
@@ -567,7 +420,7 @@ constexpr size_t AtomicHeldBytes = 1 << 16;
 
 bool AtomicFile::write(const void* data, size_t size) {
     if (fd_ < 0 || failed_) return false;
-    const size_t taken = bytesTheDeviceTakes(size);
+    const size_t taken = fileops::deviceTakes(size);
     const std::string_view piece(static_cast<const char*>(data), taken);
     if (taken < size) failed_ = true;
     if (piece.size() < AtomicHeldBytes) {
@@ -601,34 +454,15 @@ void AtomicFile::closeFile() {
 
 bool AtomicFile::commit() {
     if (fd_ < 0) return false;
-    const bool deferred = durability_ == Durability::Deferred;
-    bool ok = flush();
-    // What is left of the spare's old bytes goes.
-    if (ok && reused_ && spareSize_ > written_) ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0;
-    if (ok && !deferred) ok = ::fsync(fd_) == 0;
-    ok = (::close(fd_) == 0) && ok;
+    bool ok = flush() && fileops::fsync(fd_) == 0;
+    ok = fileops::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok && exchange_) {
-        FolderChange change(target_);
-        if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-            // The complete file took the target's name in one step; the
-            // old file, now under the temporary name, is the next
-            // rewrite's spare. Both names stay.
-            change.created(target_);
-            keepSpare(temp_);
-            temp_.clear();
-            noteDeferred(target_);
-            return true;
-        }
-    }
-    // A new target, or a file system that cannot exchange names: renamed.
     if (ok) {
         FolderChange change(target_);
-        if (::rename(temp_.c_str(), target_.c_str()) == 0) {
+        if (fileops::rename(temp_.c_str(), target_.c_str()) == 0) {
             change.removed(temp_);
             change.created(target_);
             temp_.clear();
-            if (deferred) noteDeferred(target_);
             return true;
         }
     }
@@ -667,11 +501,11 @@ bool AppendFile::commit() {
     if (fd_ < 0) return false;
     struct stat st;
     off_t before = 0;
-    bool ok = fresh_ ? ::ftruncate(fd_, 0) == 0 : ::fstat(fd_, &st) == 0;
+    bool ok = fresh_ ? fileops::truncate(fd_, 0) == 0 : ::fstat(fd_, &st) == 0;
     if (ok && !fresh_) before = st.st_size;
     std::string_view rest = held_;
     if (ok) {
-        const size_t taken = bytesTheDeviceTakes(rest.size());
+        const size_t taken = fileops::deviceTakes(rest.size());
         if (taken < rest.size()) {
             rest = rest.substr(0, taken);
             ok = false;
@@ -681,35 +515,10 @@ bool AppendFile::commit() {
     // full disk), so the cut below is what keeps the file whole.
     if (!writeAll(fd_, rest)) ok = false;
     if (!ok && !(fresh_ || created_)) (void)::ftruncate(fd_, before);
-    struct stat after;
-    if (ok && ::fstat(fd_, &after) == 0) {
-        before_ = before;
-        after_ = after.st_size;
-        device_ = after.st_dev;
-        inode_ = after.st_ino;
-    }
-    ok = ::close(fd_) == 0 && ok;
-    if (!ok) after_ = -1;
+    ok = fileops::close(fd_) == 0 && ok;
     fd_ = -1;
     if (!ok && (fresh_ || created_)) unlinkNoted(path_);
     held_.clear();
-    return ok;
-}
-
-bool AppendFile::undoCommit() {
-    const int64_t after = std::exchange(after_, -1);
-    if (after < 0) return false;
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Only the file as the commit left it: what someone else appended
-    // since is not this append's to take away.
-    struct stat st;
-    bool same = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == device_ &&
-                static_cast<uint64_t>(st.st_ino) == inode_ && st.st_size == after;
-    const bool madeAnew = fresh_ || created_;
-    bool ok = same && (madeAnew || ::ftruncate(fd, static_cast<off_t>(before_)) == 0);
-    ::close(fd);
-    if (ok && madeAnew) ok = unlinkNoted(path_);
     return ok;
 }
 
@@ -740,7 +549,7 @@ int openForSync(const std::string& path, int flags) {
 
 // fsync of what openForSync opened, which it closes; false when it failed.
 bool syncAndClose(int fd) {
-    bool ok = ::fsync(fd) == 0 && !syncFault;
+    bool ok = fileops::fsync(fd) == 0 && !syncFault;
     ::close(fd);
     return ok;
 }
@@ -757,13 +566,10 @@ void setSyncFault(bool failing) { syncFault = failing; }
 
 bool syncDeferredWrites(std::string* failedFolder) {
     std::set<std::string> files;
-    std::map<std::string, std::string> spares;
     {
         std::lock_guard<std::mutex> lock(deferredMutex);
         files.swap(deferredFiles);
-        spares.swap(spareFiles);
     }
-    for (const auto& [folder, spare] : spares) unlinkNoted(spare);
     // Each file, then each folder for the renames that put the files in
     // place. Only the event's own files: a sync of the whole file system
     // would write out the logs and whatever else is waiting on it too.
@@ -808,6 +614,10 @@ bool syncDeferredWrites(std::string* failedFolder) {
     for (const std::string& folder : folders)
         if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) failed(folder);
     return ok;
+}
+
+void noteDeferredWrite(const std::string& osPath) {
+    noteDeferred(osPath);
 }
 
 bool deferredWritesPending() {

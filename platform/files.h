@@ -82,17 +82,9 @@ inline constexpr int TempFileUniqueLength = 6;
 // folder), or nullopt when the folder is not writable.
 PLAT_API std::optional<std::string> createUniqueFile(std::string_view folder, std::string_view prefix, int n);
 
-// A second name for the regular file at `path` in its own folder (a
-// temporary file's name, TempFilePrefix and six random characters), so
-// that the file can be put back after something else took its name: the
-// Shift-JIS path of the new name, or nullopt when the file is not there or
-// the file system cannot give it one (no hard links, a read-only or full
-// folder).
-PLAT_API std::optional<std::string> linkAside(std::string_view path);
-
 // A file written in the folder of its target under a temporary file's name
 // (TempFilePrefix and six random characters), which takes the target's name
-// only once it is to stay (placeTempFile). Both OS paths are those of its
+// only once it is to stay (a Journal's). Both OS paths are those of its
 // making, so that putting it in place or removing it asks the file system
 // for nothing more.
 struct TempFile {
@@ -100,26 +92,13 @@ struct TempFile {
     std::string OsPath;
     std::string OsTarget; // the target's
 };
-// A new empty temporary file for the target `path`, made exclusively
-// without reading the folder (unlike createUniqueFile) and, with `stream`,
-// opened there for appending; nullopt when the folder takes no new file.
-PLAT_API std::optional<TempFile> createTempFile(std::string_view path, std::FILE** stream = nullptr);
-// The temporary file takes its target's name, which an older file leaves.
-PLAT_API bool placeTempFile(const TempFile& temp);
 PLAT_API bool removeTempFile(const TempFile& temp);
 
-// How a committed file reaches the disk. Immediate: it is synced before it
-// is renamed into place, so it is on the disk when commit() returns.
-// Deferred: it takes the target's name at once (a reader never sees it half
-// written) and is made durable later, with every other deferred file, by
-// one syncDeferredWrites(): an event's output files get one durability
-// point at the end of the event instead of a sync per file. A deferred
-// rewrite of an existing file exchanges the two names in one step, and the
-// old file becomes its folder's spare for the next deferred rewrite there,
-// which writes over its bytes (creating a file costs a journaled disk far
-// more than rewriting one, and emptying one frees its blocks); until the
-// sync a power loss may leave a target with bytes of the file it replaced.
-// syncDeferredWrites() removes the spares.
+// How a file put in place reaches the disk. Immediate: it is synced before
+// it takes its name. Deferred: it takes its name at once (a reader never
+// sees it half written) and is made durable later, with every other
+// deferred file, by one syncDeferredWrites(): an event's output files get
+// one durability point at the end of the event instead of a sync per file.
 enum class Durability { Immediate, Deferred };
 
 // Whether `name` (a name without its folder) is that of an AtomicFile's
@@ -128,17 +107,16 @@ enum class Durability { Immediate, Deferred };
 // (a user's file of a name merely like it is not one).
 PLAT_API bool isTempFileName(std::string_view name);
 
-// A whole-file rewrite: write() into it, then commit() renames it into place.
-// Destroyed without commit(), it removes its temporary file. Small writes
-// are gathered in memory and go to the temporary file in large writes (at
-// the latest in commit()), so a failure of the disk may show only at
-// flush() or commit(); a large write goes to the file at once.
+// A whole-file rewrite: write() into it, then commit() syncs it and renames
+// it into place. Destroyed without commit(), it removes its temporary file.
+// Small writes are gathered in memory and go to the temporary file in large
+// writes (at the latest in commit()), so a failure of the disk may show
+// only at flush() or commit(); a large write goes to the file at once.
 class PLAT_API AtomicFile {
 public:
     enum PathKind { SystemPath, OsPath };
     // `path` is a Shift-JIS system path, or with OsPath a UTF-8 OS path.
-    explicit AtomicFile(std::string_view path, PathKind kind = SystemPath,
-                        Durability durability = Durability::Immediate);
+    explicit AtomicFile(std::string_view path, PathKind kind = SystemPath);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -149,9 +127,9 @@ public:
     // Hands what write() gathered to the temporary file; false when that
     // failed or an earlier write did.
     bool flush();
-    // Flushes, syncs (Immediate) and puts the file in the target's place.
-    // False (and the target left as it was) on any failure, including an
-    // earlier failed write.
+    // Flushes, syncs and puts the file in the target's place. False (and
+    // the target left as it was) on any failure, including an earlier
+    // failed write.
     bool commit();
     // Removes the temporary file; the target stays as it was.
     void abandon();
@@ -159,11 +137,7 @@ public:
 private:
     void closeFile();
 
-    Durability durability_;
-    bool exchange_ = false; // a deferred rewrite of a regular file
-    bool reused_ = false;   // written over the folder's spare file
-    int64_t spareSize_ = 0; // the spare's length before it was written over
-    int64_t written_ = 0;   // bytes handed to the temporary file
+    int64_t written_ = 0; // bytes handed to the temporary file
     std::string target_;
     std::string temp_;
     std::string held_; // written, not yet handed to the file
@@ -177,6 +151,7 @@ private:
 // made anew for the append (`fresh`: emptied at commit, or created by the
 // open) is removed. Destroyed without commit(), nothing is written and a
 // file the open created is removed. No sync: a log is not a player's data.
+// (Taking a committed append back is its journal's: platform/journal.h.)
 class PLAT_API AppendFile {
 public:
     AppendFile(std::string_view path, bool fresh);
@@ -189,11 +164,6 @@ public:
     bool existed() const { return existed_; }
     void write(std::string_view bytes) { held_ += bytes; }
     bool commit();
-    // Takes the last successful commit back out: the file cut back to the
-    // length it had before it, or removed when the append made it anew. A
-    // file changed since the commit (another length, or replaced) is left
-    // as it is. False when nothing was taken back.
-    bool undoCommit();
     void abandon();
 
 private:
@@ -203,17 +173,15 @@ private:
     bool fresh_ = false;
     bool created_ = false;
     bool existed_ = false;
-    // What the last commit left: the length before and after it (-1 when
-    // there is nothing to take back) and the file's identity.
-    int64_t before_ = 0;
-    int64_t after_ = -1;
-    uint64_t device_ = 0;
-    uint64_t inode_ = 0;
 };
 
-// Makes every file committed with Durability::Deferred since the last call
-// durable: after the spare files are removed, a sync of each file still
-// there and of each of their folders (the renames). False when a sync
+// A file put in place by other means (a journal's) that waits for
+// syncDeferredWrites() like a Deferred commit (an OS path).
+PLAT_API void noteDeferredWrite(const std::string& osPath);
+
+// Makes every file put in place with Durability::Deferred since the last
+// call durable: a sync of each file still there and of each of their
+// folders (the renames). False when a sync
 // failed (a write-back error of the disk shows only here), with the
 // Shift-JIS path of the first folder whose sync failed in `failedFolder`
 // when given.
@@ -230,8 +198,8 @@ PLAT_API void setAtomicWriteFault(long long bytesBeforeFailure);
 // syncDeferredWrites(): while set, every sync it makes fails.
 PLAT_API void setSyncFault(bool failing);
 // A folder that turned read-only, for tests of what a failure leaves
-// behind: while set, every removeFile, renameFile, placeTempFile and
-// removeTempFile fails (the files that are open stay writable).
+// behind: while set, every rename, link and unlink of the program's file
+// helpers fails (the files that are open stay writable).
 PLAT_API void setFolderFault(bool refusing);
 
 // Writes all of `bytes` to a stream opened by openFile (through the failing

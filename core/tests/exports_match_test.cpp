@@ -10,7 +10,9 @@
 #include "platform/catalogue.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/notify.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -435,8 +437,8 @@ TEST_F(ExportsMatch, AMatchWhoseOutputAkFileFailsLeavesNoneOfItsFiles) {
 // earlier match of its name (with their digest file) as they were: when
 // its digest fails at its end, also in a results folder that turned
 // read-only (it lets no file go nor take a name: the temporary files stay
-// for the next event's start to remove), and when its logs cannot take
-// their names (41020 naming the text log).
+// with the match's journal, which the next start finishes), and when its
+// logs cannot take their names (41020 naming the text log).
 TEST_F(ExportsMatch, ATakenBackMatchLeavesTheLogsItWouldRewrite) {
     auto settings = [] {
         GameSettings gs = MatchSettings();
@@ -460,7 +462,7 @@ TEST_F(ExportsMatch, ATakenBackMatchLeavesTheLogsItWouldRewrite) {
         size_t Temps;
     };
     for (const Case& k :
-         {Case{false, true, ".mom", 0}, Case{true, true, ".mom", 2}, Case{true, false, ".txt", 5}}) {
+         {Case{false, true, ".mom", 0}, Case{true, true, ".mom", 3}, Case{true, false, ".txt", 6}}) {
         GameSettings gs = settings();
         Side x[2];
         plat::notify::clearRecorded();
@@ -478,6 +480,9 @@ TEST_F(ExportsMatch, ATakenBackMatchLeavesTheLogsItWouldRewrite) {
         for (const auto& [extension, bytes] : before) EXPECT_EQ(Read(log + extension), bytes) << extension;
         EXPECT_EQ(TempFiles(scratch.Results).size(), k.Temps);
     }
+    EXPECT_TRUE(plat::recoverJournals());
+    EXPECT_TRUE(TempFiles(scratch.Results).empty());
+    for (const auto& [extension, bytes] : before) EXPECT_EQ(Read(log + extension), bytes) << extension;
 }
 
 // Fights open side by side on the game contexts: the failed file of one
@@ -536,10 +541,8 @@ TEST_F(ExportsMatch, AFaultTakesBackEveryOpenFight) {
 // to write them back is reported, naming the output folder.
 TEST_F(ExportsMatch, AFailedWriteBackIsReportedAtTheEnd) {
     plat::syncDeferredWrites();
-    {
-        plat::AtomicFile f(scratch.AkOut + "a.da1", plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        ASSERT_TRUE(f.write("AK") && f.commit());
-    }
+    ASSERT_TRUE(plat::writeWholeFileAtomic(scratch.AkOut + "a.da1", "AK"));
+    plat::noteDeferredWrite(*plat::toOsPath(scratch.AkOut + "a.da1"));
     plat::notify::clearRecorded();
     plat::setSyncFault(true);
     EXPECT_EQ(c.EndSystem(), 0);

@@ -85,14 +85,16 @@ std::string viewerFightText(int fightNo, const GameSettings& fight, const FightS
 }
 
 bool ViewerScript::create(std::string_view path, std::string_view header) {
-    close();
+    discard();
     path_.assign(path);
-    failed_ = true;
-    if (std::FILE* f = plat::openFile(path, "wb")) {
-        const bool written = plat::writeToStream(f, header);
-        if (std::fclose(f) == 0 && written) file_ = plat::openFile(path, "ab");
+    std::FILE* f = nullptr;
+    if (std::optional<plat::TempFile> temp = journal_.makeFile(path, &f)) {
+        temp_ = *temp;
+        file_ = f;
+        if (!plat::writeToStream(f, header)) failed_ = true;
+    } else {
+        failed_ = true;
     }
-    failed_ = file_ == nullptr;
     return !failed_;
 }
 
@@ -110,10 +112,20 @@ void ViewerScript::close() {
     file_ = nullptr;
 }
 
+bool ViewerScript::keep() {
+    const bool open = file_ != nullptr;
+    close();
+    if (open && !failed_ && journal_.place(temp_) && journal_.commit()) return true;
+    journal_.rollBack();
+    failed_ = failed_ || open;
+    return false;
+}
+
 void ViewerScript::discard() {
     close();
-    if (!path_.empty()) plat::removeFile(path_);
+    journal_.rollBack();
     path_.clear();
+    temp_ = {};
     failed_ = false;
 }
 

@@ -11,6 +11,8 @@
 #include "core/combatant.h"
 #include "modes/frame/entrants.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/journal.h"
 
 #include <cstdio>
 #include <string>
@@ -52,32 +54,40 @@ struct FightSide {
 std::string viewerFightText(int fightNo, const GameSettings& fight, const FightSide (&sides)[2],
                             uint8_t stepResult);
 
-// The script file. A script that cannot be created or that the disk does
-// not take whole is failed(): later appends do nothing, and the run reports
-// it and removes what is there (discard), so no cut script passes for a
-// whole one.
+// The script file. It is written under a temporary name in the results
+// folder, noted in a journal (platform/journal.h), and takes its name whole
+// when the run is over (keep); a run stopped on a fault, or a program
+// killed in the middle, leaves the script of an earlier run as it was. A
+// script that cannot be created, written or put in place is failed():
+// later appends do nothing, and the run reports it and drops it (discard),
+// so no cut script passes for a whole one.
 class ViewerScript {
 public:
     ViewerScript() = default;
-    ~ViewerScript() { close(); }
+    ~ViewerScript() { discard(); }
     ViewerScript(const ViewerScript&) = delete;
     ViewerScript& operator=(const ViewerScript&) = delete;
 
-    // Creates the file anew with the header, then reopens it for appending.
+    // Makes the file anew with the header, under its temporary name.
     bool create(std::string_view path, std::string_view header);
     void append(std::string_view text);
     // Hands what was appended to the file system (at the end of a turn).
     void flush();
-    void close();
+    // The script takes its name; false (and failed()) when it cannot.
+    bool keep();
     bool isOpen() const { return file_ != nullptr; }
     bool failed() const { return failed_; }
     const std::string& path() const { return path_; }
-    // Closes and removes the file; later appends do nothing.
+    // Drops the file; later appends do nothing.
     void discard();
 
 private:
+    void close();
+
     std::FILE* file_ = nullptr;
     std::string path_;
+    plat::TempFile temp_;
+    plat::Journal journal_;
     bool failed_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "modes/frame/runthread.h"
 #include "modes/frame/textfmt.h"
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 #include "sjis/frame_text.h"
 
@@ -78,8 +79,7 @@ bool deleteOldOutputs(const OldOutputs& what, const CleanupStep& step) {
     auto collect = [&candidates](const std::string& folder, auto takes) {
         if (folder.empty()) return;
         for (const plat::FolderName& entry : plat::indexedFolderNames(folder))
-            if (plat::isTempFileName(entry.Name) || takes(entry))
-                candidates.push_back(joinFolder(folder, entry.Name));
+            if (takes(entry)) candidates.push_back(joinFolder(folder, entry.Name));
     };
     collect(what.AkOutputFolder, outputAk);
     collect(what.ResultFolder, log);
@@ -87,12 +87,27 @@ bool deleteOldOutputs(const OldOutputs& what, const CleanupStep& step) {
     for (int i = 0; i < total; ++i) {
         if (step && !step(i, total)) return false;
         const std::string& path = candidates[static_cast<size_t>(i)];
-        if (plat::isRegularFile(path) && !kept.contains(path)) plat::removeFile(path);
+        if (!plat::isRegularFile(path) || kept.contains(path) || plat::removeFile(path)) continue;
+        // An earlier output that stays would stand beside this run's (and
+        // its output AK files would take the next free names): the run
+        // does not start.
+        if (plat::fileExists(path)) {
+            reportRunFile(OldOutputStays, path);
+            return false;
+        }
     }
     return true;
 }
 
+bool finishStoppedRuns() {
+    std::string notRestored;
+    if (plat::recoverJournals(&notRestored)) return true;
+    reportRunFile(StoppedRunNotRestored, notRestored);
+    return false;
+}
+
 bool cleanUpAtRunStart(RunThread& thread, const std::function<bool(const CleanupStep&)>& clean) {
+    if (!finishStoppedRuns()) return false;
     RunHost& host = thread.host();
     // The window shows the step until the clean-up is over, however it ends.
     struct Shown {

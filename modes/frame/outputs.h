@@ -22,10 +22,9 @@ enum class OutputAkFiles {
     DeleteEntrantsWhereShared,
 };
 
-// What a clean-up deletes. In both folders it also deletes the program's
-// own temporary files (plat::isTempFileName): what a run killed in the
-// middle of a write left there, which nothing else would ever remove. An
-// empty folder text deletes nothing there.
+// What a clean-up deletes. An empty folder text deletes nothing there.
+// (What a run killed in the middle left under temporary names, its
+// journal takes away: platform/journal.h.)
 struct OldOutputs {
     // The AK output folder, when the event writes output AK files.
     std::string AkOutputFolder;
@@ -38,18 +37,31 @@ struct OldOutputs {
     std::vector<std::string> Keep;
 };
 
+// An earlier run's output file that cannot be deleted.
+inline constexpr int OldOutputStays = 41057;
+// A file that what a stopped program left could not give back.
+inline constexpr int StoppedRunNotRestored = 41055;
+
+// What a program killed in the middle of an event left (a match's files,
+// a result table set aside, a viewer script) is undone or finished from
+// its journal (platform/journal.h) before a new run writes anything.
+// False, said once (reportRunFile), when a folder refused some of it.
+bool finishStoppedRuns();
+
 // How a clean-up goes: called before each file it may delete with the
 // number of files seen so far and the number it has to see; false stops
 // it there.
 using CleanupStep = std::function<bool(int done, int total)>;
 
 // Deletes what `what` names: output AK files (".da1" to ".da98",
-// ak::isOutputAkName), files matching the log pattern, leftover temporary
-// files. Only regular files go; each folder is listed once, from its index.
-// False when `step` stopped it.
+// ak::isOutputAkName) and files matching the log pattern. Only regular
+// files go; each folder is listed once, from its index. False when `step`
+// stopped it, or when a file cannot be deleted: that is said once
+// (OldOutputStays naming it, reportRunFile) and the run stops.
 bool deleteOldOutputs(const OldOutputs& what, const CleanupStep& step = {});
 
-// The clean-up as the first step of a run, shown in the progress window
+// The clean-up as the first step of a run, after finishStoppedRuns(), shown
+// in the progress window
 // (RunHost::showCleanup): its status text while the folders are read, then
 // the files gone through so far; "終了" stops it before the next file.
 // `clean` does the deleting with the step it is given. False when the run

@@ -5,6 +5,7 @@
 #include "modes/frame/textfmt.h"
 #include "platform/catalogue.h"
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 #include "sjis/frame_text.h"
 
@@ -55,15 +56,21 @@ Lines entryTable(const ConfHeader& header, const GameSettings& settings, Entrant
     return lines;
 }
 
-bool saveResultFile(std::string_view path, std::string_view text) {
+bool saveResultFile(std::string_view path, std::string_view text, plat::Journal* journal) {
+    plat::Journal own;
+    plat::Journal& j = journal ? *journal : own;
     // The event's durability point: its match files reach the disk before
-    // the result tables that name their outcomes. Output AK files the disk
-    // failed to write back are reported, naming their folder.
+    // the result table that names their outcomes. Output AK files the disk
+    // failed to write back are reported, naming their folder; the table is
+    // written all the same, and a disk that fails it too has been said.
     std::string failedFolder;
-    if (!plat::syncDeferredWrites(&failedFolder)) plat::msg::showError(CannotCreateAkFile, {failedFolder});
-    if (plat::writeWholeFileAtomic(path, text)) return true;
+    const bool synced = plat::syncDeferredWrites(&failedFolder);
+    if (!synced) plat::msg::showError(CannotCreateAkFile, {failedFolder});
+    std::optional<plat::TempFile> table = j.makeFile(path, text, plat::Durability::Immediate);
+    if (table && j.place(*table) && j.commit()) return synced;
+    j.rollBack();
     plat::PathParts parts = plat::splitPath(path);
-    plat::msg::showError(41020, {parts.name + parts.extension});
+    if (synced) plat::msg::showError(41020, {parts.name + parts.extension});
     return false;
 }
 

@@ -8,6 +8,10 @@
 #include "modes/frame/entrants.h"
 #include "platform/clock.h"
 
+namespace plat {
+class Journal;
+}
+
 #include <string>
 #include <vector>
 
@@ -35,9 +39,12 @@ Lines entryTable(const ConfHeader& header, const GameSettings& settings, Entrant
                  const plat::clock::LocalTime& now, bool clearStatus);
 
 // Writes `text` as the result file, replacing it whole (a temporary file
-// renamed into place), after the event's output files that wait for their
-// durability point are synced. False, with message 41020 naming the file,
-// when it cannot be written.
-bool saveResultFile(std::string_view path, std::string_view text);
+// put in place), after the event's output files that wait for their
+// durability point are synced, and ends `journal` (the run's, which set
+// the table that was there aside) with it. One box when something fails:
+// 41021 naming the folder whose files the disk did not write back (the
+// table is still written), else 41020 naming the table, which the journal
+// then gives back as it was. True when everything was written.
+bool saveResultFile(std::string_view path, std::string_view text, plat::Journal* journal = nullptr);
 
 } // namespace modes

@@ -97,11 +97,7 @@ bool prepareMatch(GameSettings& settings, const ConfHeader& header, const MsgWor
         if (result == 2) return false;
     }
 
-    modes::OldOutputs leftovers;
-    leftovers.AkOutputFolder = sjis::readField(header.AkOutputFolder);
-    leftovers.ResultFolder = sjis::readField(header.ResultFolder);
-    leftovers.Keep = {slots.path(0), slots.path(1)};
-    modes::deleteOldOutputs(leftovers);
+    if (!modes::finishStoppedRuns()) return false;
 
     SetAkData(&slots.ak(0), &slots.ak(1), &state1, &state2);
     return true;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 #include "testsupport/testsupport.h"
 
@@ -105,8 +106,8 @@ TEST(Files, AtomicRewriteKeepsTheOldFileOnFailure) {
 }
 
 // A rewrite far longer than the bytes a file gathers before it writes them
-// arrives whole, over a spare that was longer still; a disk that fills in
-// its second megabyte leaves the old file.
+// arrives whole, also in small writes over a longer file; a disk that fills
+// in its second megabyte leaves the old file.
 TEST(Files, LongRewritesArriveWholeOrNotAtAll) {
     TempDir dir;
     std::string path = dir.folder() + "big.da1";
@@ -116,8 +117,8 @@ TEST(Files, LongRewritesArriveWholeOrNotAtAll) {
     ASSERT_TRUE(plat::writeWholeFileAtomic(path, big));
     EXPECT_EQ(testsupport::readFile(path), big);
     EXPECT_EQ(plat::readWholeFile(path), big);
-    for (int round = 0; round < 2; ++round) { // the second over the first one's spare
-        plat::AtomicFile f(path, plat::AtomicFile::SystemPath, plat::Durability::Deferred);
+    {
+        plat::AtomicFile f(path);
         for (size_t k = 0; k < 1000; ++k) ASSERT_TRUE(f.write(std::string_view(big).substr(k * 1000, 1000)));
         ASSERT_TRUE(f.commit());
         EXPECT_EQ(testsupport::readFile(path), big.substr(0, 1000000));
@@ -129,7 +130,6 @@ TEST(Files, LongRewritesArriveWholeOrNotAtAll) {
     }
     plat::setAtomicWriteFault(-1);
     EXPECT_EQ(testsupport::readFile(path), big.substr(0, 1000000));
-    EXPECT_TRUE(plat::syncDeferredWrites());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -150,17 +150,6 @@ TEST(Files, AnAppendLandsWholeOrNotAtAll) {
     // One byte of "ef" reaches the disk, then it is full: cut back to 4.
     EXPECT_FALSE(append("ef", false, 1));
     EXPECT_EQ(testsupport::readFile(path), "abcd");
-    // A commit taken back: the file is cut back to "abcd"; not when someone
-    // appended since (their bytes are not the append's to take away).
-    for (bool appendedSince : {false, true}) {
-        plat::AppendFile f(path, false);
-        f.write("gh");
-        ASSERT_TRUE(f.commit());
-        if (appendedSince) testsupport::writeFile(path, "abcdghi");
-        EXPECT_EQ(f.undoCommit(), !appendedSince);
-        EXPECT_FALSE(f.undoCommit());
-    }
-    EXPECT_EQ(testsupport::readFile(path), "abcdghi");
     EXPECT_TRUE(append("new", true, -1));
     EXPECT_EQ(testsupport::readFile(path), "new");
     // A file made anew that fails is not left behind, nor is one the open
@@ -171,38 +160,35 @@ TEST(Files, AnAppendLandsWholeOrNotAtAll) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(Files, DeferredCommitsArePutInPlaceAtOnceAndSyncedTogether) {
+// The program folder of a test, given back when it ends.
+struct ProgramFolderOf {
+    explicit ProgramFolderOf(const std::string& folder) { plat::setProgramFolder(folder); }
+    ~ProgramFolderOf() {
+        plat::releaseJournalRecords();
+        plat::setProgramFolder(saved);
+    }
+    std::string saved = plat::programFolder();
+};
+
+TEST(Files, DeferredFilesArePutInPlaceAtOnceAndSyncedTogether) {
     TempDir dir;
+    ProgramFolderOf programFolder(dir.folder());
     plat::syncDeferredWrites();
     ASSERT_FALSE(plat::deferredWritesPending());
+    auto deferred = [](const std::string& path, std::string_view bytes) {
+        plat::Journal j;
+        auto file = j.makeFile(path, bytes, plat::Durability::Deferred);
+        return file && j.place(*file, plat::Durability::Deferred) && j.commit();
+    };
     std::string path = dir.folder() + "x.da1";
-    {
-        plat::AtomicFile f(path, plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        ASSERT_TRUE(f.write("AK"));
-        ASSERT_TRUE(f.commit());
-    }
+    ASSERT_TRUE(deferred(path, "AK"));
     EXPECT_EQ(testsupport::readFile(path), "AK"); // readable before the sync
     EXPECT_TRUE(plat::deferredWritesPending());
     EXPECT_TRUE(plat::syncDeferredWrites());
     EXPECT_FALSE(plat::deferredWritesPending());
-    // A failed deferred commit leaves the old file and nothing to sync.
-    plat::setAtomicWriteFault(0);
-    {
-        plat::AtomicFile f(path, plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        f.write("new");
-        EXPECT_FALSE(f.commit());
-    }
-    plat::setAtomicWriteFault(-1);
-    EXPECT_EQ(testsupport::readFile(path), "AK");
-    EXPECT_FALSE(plat::deferredWritesPending());
     // A folder removed before the sync is passed over.
     std::filesystem::create_directory(dir.path() / "gone");
-    ASSERT_TRUE(plat::writeWholeFileAtomic(dir.folder() + "gone/y", "y"));
-    {
-        plat::AtomicFile f(dir.folder() + "gone/z", plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        f.write("z");
-        ASSERT_TRUE(f.commit());
-    }
+    ASSERT_TRUE(deferred(dir.folder() + "gone/z", "z"));
     std::filesystem::remove_all(dir.path() / "gone");
     EXPECT_TRUE(plat::syncDeferredWrites());
 }
@@ -223,9 +209,9 @@ TEST(Files, DeferredSyncWithFewDescriptorsLeftSyncsEveryFile) {
     const int free = limit - static_cast<int>(used.size()) + 1; // the iterator's own was counted
     ASSERT_LT(static_cast<rlim_t>(limit), before.rlim_cur);
     for (int i = 0; i < free + 20; ++i) {
-        plat::AtomicFile f(dir.folder() + std::to_string(i) + ".da1", plat::AtomicFile::SystemPath,
-                           plat::Durability::Deferred);
-        ASSERT_TRUE(f.write("AK") && f.commit());
+        const std::string name = std::to_string(i) + ".da1";
+        ASSERT_TRUE(plat::writeWholeFileAtomic(dir.folder() + name, "AK"));
+        plat::noteDeferredWrite((dir.path() / name).string());
     }
     struct rlimit few = before;
     few.rlim_cur = static_cast<rlim_t>(limit);
@@ -236,98 +222,24 @@ TEST(Files, DeferredSyncWithFewDescriptorsLeftSyncsEveryFile) {
     EXPECT_FALSE(plat::deferredWritesPending());
 }
 
-// A deferred rewrite of an existing file trades names with it: the old
-// file is kept as the folder's one spare for the next rewrite, which keeps
-// the target's permissions and none of the spare's longer old bytes; the
-// event's sync removes the spare.
-TEST(Files, DeferredRewritesReuseOneSpareFile) {
+// The temporary files of a journal carry a name of their own form, which
+// names merely like it (a user's) do not have.
+TEST(Files, TempFileNamesAreThoseOfTheJournals) {
     TempDir dir;
-    namespace fs = std::filesystem;
-    auto deferred = [&](const char* name, std::string_view bytes) {
-        plat::AtomicFile f(dir.folder() + name, plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        return f.write(bytes) && f.commit();
-    };
-    auto spares = [&] {
-        std::vector<std::string> found;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-            if (e.path().filename().string().rfind(".vell-tmp-", 0) == 0) found.push_back(e.path().string());
-        return found;
-    };
-    testsupport::writeFile(dir.path() / "a.da1", "old a, longer than new b");
-    testsupport::writeFile(dir.path() / "b.da1", "old b");
-    fs::permissions(dir.path() / "b.da1", fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(deferred("a.da1", "new a"));
-    EXPECT_EQ(testsupport::readFile(dir.path() / "a.da1"), "new a");
-    std::vector<std::string> first = spares();
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(testsupport::readFile(first[0]), "old a, longer than new b");
-    ASSERT_TRUE(deferred("b.da1", "new b"));
-    EXPECT_EQ(testsupport::readFile(dir.path() / "b.da1"), "new b");
-    EXPECT_EQ(fs::status(dir.path() / "b.da1").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(spares(), first); // the same spare, now holding the old b
-    EXPECT_EQ(testsupport::readFile(first[0]), "old b");
-    // A folder in the target's place is never traded away.
-    fs::create_directory(dir.path() / "c.da1");
-    EXPECT_FALSE(deferred("c.da1", "c"));
-    EXPECT_TRUE(fs::is_directory(dir.path() / "c.da1"));
-    EXPECT_TRUE(plat::syncDeferredWrites());
-    EXPECT_TRUE(spares().empty());
-    EXPECT_EQ(testsupport::readFile(dir.path() / "a.da1"), "new a");
-}
-
-// What a rewrite leaves behind when the program dies in it carries the
-// name of its temporary file; a clean-up knows it by that name alone, and
-// names merely like it (a user's) are not taken for one.
-TEST(Files, TempFileNamesAreThoseOfTheRewrites) {
-    TempDir dir;
-    namespace fs = std::filesystem;
-    testsupport::writeFile(dir.path() / "a.da1", "old");
-    {
-        plat::AtomicFile f(dir.folder() + "a.da1", plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        ASSERT_TRUE(f.write("new") && f.commit()); // the old file stays as the folder's spare
-    }
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-        names.push_back(e.path().filename().string());
-    ASSERT_EQ(names.size(), 2u);
-    const std::string spare = names[0] == "a.da1" ? names[1] : names[0];
-    EXPECT_TRUE(plat::isTempFileName(spare)) << spare;
+    ProgramFolderOf programFolder(dir.folder());
+    plat::Journal j;
+    auto temp = j.makeFile(dir.folder() + "a.da1", "new", plat::Durability::Deferred);
+    ASSERT_TRUE(temp);
+    const std::string name = std::filesystem::path(temp->OsPath).filename().string();
+    EXPECT_TRUE(plat::isTempFileName(name)) << name;
     EXPECT_TRUE(plat::isTempFileName(".vell-tmp-aZ09xQ"));
     for (const char* name :
          {".vell-tmp-aZ09x", ".vell-tmp-aZ09xQ7", ".vell-tmp-aZ09x.", ".vell-tmp-notes", ".vell-tmp-aZ0.txt",
           "vell-tmp-aZ09xQ", ".VELL-TMP-aZ09xQ", "x.vell-tmp-aZ09xQ", ".vell-tmp-"})
         EXPECT_FALSE(plat::isTempFileName(name)) << name;
-    EXPECT_TRUE(plat::syncDeferredWrites());
+    EXPECT_TRUE(j.rollBack());
 }
 
-// A file that has another name too (a backup made with cp -l) keeps its
-// bytes through deferred rewrites: it never becomes the spare that the
-// next rewrite empties, nor is a spare linked since then emptied.
-TEST(Files, DeferredRewritesLeaveHardLinkedFilesAlone) {
-    TempDir dir;
-    namespace fs = std::filesystem;
-    auto deferred = [&](const char* name, std::string_view bytes) {
-        plat::AtomicFile f(dir.folder() + name, plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        return f.write(bytes) && f.commit();
-    };
-    testsupport::writeFile(dir.path() / "a.da1", "old a");
-    fs::create_hard_link(dir.path() / "a.da1", dir.path() / "backup.da1");
-    testsupport::writeFile(dir.path() / "b.da1", "old b");
-    ASSERT_TRUE(deferred("a.da1", "new a"));
-    ASSERT_TRUE(deferred("b.da1", "new b")); // traded: old b is the spare
-    EXPECT_EQ(testsupport::readFile(dir.path() / "backup.da1"), "old a");
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename().string().rfind(".vell-tmp-", 0) == 0)
-            fs::create_hard_link(e.path(), dir.path() / "backup.da2");
-    ASSERT_TRUE(deferred("c.da1", "new c"));
-    EXPECT_EQ(testsupport::readFile(dir.path() / "backup.da2"), "old b");
-    EXPECT_EQ(testsupport::readFile(dir.path() / "a.da1"), "new a");
-    EXPECT_EQ(testsupport::readFile(dir.path() / "b.da1"), "new b");
-    EXPECT_EQ(testsupport::readFile(dir.path() / "c.da1"), "new c");
-    EXPECT_TRUE(plat::syncDeferredWrites());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 5); // no spare left
-}
 
 // The writers tell the folder index what they create and remove, so a
 // folder only this program fills is never read again for a look-up that

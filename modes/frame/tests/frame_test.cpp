@@ -17,6 +17,7 @@
 #include "modes/frame/tests/modetest.h"
 #include "modes/frame/textfmt.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <array>
 #include <atomic>
@@ -479,23 +480,24 @@ TEST_F(FrameSetup, OneMatchThroughTheGameProcessor) {
 
 class FrameCleanup : public ModeTest {};
 
-// What a crash left in the folders an event writes goes with the old
-// outputs, even where no output of the mode is deleted; a user's file of a
-// like name, a folder of such a name and the other folders stay.
-TEST_F(FrameCleanup, LeftoversOfACrashGoInTheFoldersTheEventWrites) {
-    for (const char* folder : {"out", "result", "ak"}) plantLeftovers(folder);
-    for (const char* f : {"out/vell-tmp-Kx93bQ", "out/.vell-tmp-Kx93b", "out/a.da1", "result/lg_001_002.txt"})
-        testsupport::writeFile(path(f), "x");
-    std::filesystem::create_directory(path("out/.vell-tmp-Folder"));
+// What a program killed in the middle of an event left goes with its
+// journal as the next run starts; the clean-up of old outputs takes no
+// file for the form of its name, and user's files of like names stay.
+TEST_F(FrameCleanup, LeftoversOfACrashGoWithTheirJournalAtTheRunsStart) {
+    for (const char* folder : {"out", "result"}) plantLeftovers(folder);
+    testsupport::writeFile(path("out/a.da1"), "x");
     modes::OldOutputs what;
     what.AkOutputFolder = scratch() + "out";
     what.ResultFolder = resultFolder();
+    // The clean-up deletes no file by the form of its name.
     EXPECT_TRUE(modes::deleteOldOutputs(what));
+    EXPECT_EQ(leftovers("out"), 3u);
+    TestHost host;
+    modes::RunThread thread(host);
+    EXPECT_TRUE(modes::cleanUpAtRunStart(thread, [](const modes::CleanupStep&) { return true; }));
     expectLeftoversGone("out");
     expectLeftoversGone("result");
-    for (const char* kept : {"out/vell-tmp-Kx93bQ", "out/.vell-tmp-Kx93b", "out/a.da1",
-                             "out/.vell-tmp-Folder", "result/lg_001_002.txt", "ak/.vell-tmp-Kx93bQ"})
-        EXPECT_TRUE(std::filesystem::exists(path(kept))) << kept;
+    EXPECT_TRUE(std::filesystem::exists(path("out/a.da1")));
 }
 
 // The clean-up as a run's first step: the window is told its status text
@@ -792,12 +794,10 @@ TEST_F(FrameEntryTable, ResultFileIsReplacedWholeOrReported) {
 // the tables are written all the same.
 TEST_F(FrameEntryTable, AFailedWriteBackOfTheOutputsIsReported) {
     plat::syncDeferredWrites();
-    {
-        plat::AtomicFile f(scratch() + "out/a.da1", plat::AtomicFile::SystemPath, plat::Durability::Deferred);
-        ASSERT_TRUE(f.write("AK") && f.commit());
-    }
+    ASSERT_TRUE(plat::writeWholeFileAtomic(scratch() + "out/a.da1", "AK"));
+    plat::noteDeferredWrite(*plat::toOsPath(scratch() + "out/a.da1"));
     plat::setSyncFault(true);
-    EXPECT_TRUE(modes::saveResultFile(resultFolder() + "/R.txt", "table"));
+    EXPECT_FALSE(modes::saveResultFile(resultFolder() + "/R.txt", "table"));
     plat::setSyncFault(false);
     EXPECT_EQ(testsupport::readFile(path("result/R.txt")), "table");
     auto rec = plat::notify::recorded();

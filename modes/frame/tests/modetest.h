@@ -16,6 +16,7 @@
 #include "modes/frame/match.h"
 #include "modes/frame/runthread.h"
 #include "platform/clock.h"
+#include "platform/journal.h"
 #include "platform/notify.h"
 #include "platform/paths.h"
 #include "platform/random.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +39,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" int32_t RandomizeSystem();
 
@@ -98,18 +102,43 @@ protected:
         plat::reg::setStorePath(settingsHome_);
     }
 
-    // What a crash leaves in a folder the event writes (a rewrite's
-    // temporary file), beside a user's file of a name like it.
+    // What a program killed in the middle of an event leaves in a folder
+    // the event writes: a match's temporary file with its journal's record
+    // (made by a child process that ends without a word), beside user's
+    // files of names like it.
     void plantLeftovers(const std::string& rel) {
-        testsupport::writeFile(path(rel + "/.vell-tmp-Kx93bQ"), "half");
+        testsupport::writeFile(path(rel + "/.vell-tmp-Kx93bQ"), "mine too");
         testsupport::writeFile(path(rel + "/.vell-tmp-notes"), "mine");
+        plat::releaseJournalRecords(); // the child makes a record of its own
+        const std::string target = scratch() + rel + "/left.txt";
+        pid_t child = ::fork();
+        if (child == 0) {
+            plat::Journal j;
+            std::FILE* stream = nullptr;
+            if (j.makeFile(target, &stream) && stream) std::fputs("half", stream);
+            std::fflush(stream);
+            _exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_EQ(leftovers(rel), 3u) << rel;
     }
-    // The leftover went, the user's file stayed.
+    // The leftover went with its record (a new file may have taken its
+    // name since), the user's files stayed.
     void expectLeftoversGone(const std::string& rel) {
-        EXPECT_FALSE(std::filesystem::exists(path(rel + "/.vell-tmp-Kx93bQ"))) << rel;
+        for (const auto& e : std::filesystem::directory_iterator(path(rel)))
+            if (e.path().filename().string().rfind(".vell-tmp-", 0) == 0)
+                EXPECT_NE(testsupport::readFile(e.path()), "half") << e.path();
+        EXPECT_TRUE(std::filesystem::exists(path(rel + "/.vell-tmp-Kx93bQ"))) << rel;
         EXPECT_TRUE(std::filesystem::exists(path(rel + "/.vell-tmp-notes"))) << rel;
+        EXPECT_FALSE(std::filesystem::exists(path(rel + "/left.txt"))) << rel;
     }
-
+    size_t leftovers(const std::string& rel) const {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(path(rel)))
+            n += e.path().filename().string().rfind(".vell-tmp-", 0) == 0;
+        return n;
+    }
     std::string scratch() const { return dir_.folder(); }
     std::filesystem::path path(const std::string& rel) const { return dir_.path() / rel; }
     std::string akFolder() const { return scratch() + "ak"; }

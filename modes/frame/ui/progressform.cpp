@@ -173,7 +173,7 @@ void TFormProgress::addLines(const Lines& lines) {
 }
 
 bool TFormProgress::saveMemo() {
-    return saveResultFile(resultFile_, memoBytes_);
+    return saveResultFile(resultFile_, memoBytes_, &tableJournal_);
 }
 
 void TFormProgress::SyncProgress(int done, int total) {
@@ -270,6 +270,8 @@ bool TFormProgress::event(QEvent* e) {
 void TFormProgress::ButtonCancelClick() {
     if (running_) {
         if (thread_) thread_->terminate();
+        // A run the game master ends leaves the table empty.
+        tableJournal_.commit();
         running_ = false;
         cancelled_ = true;
         done(2);
@@ -279,21 +281,16 @@ void TFormProgress::ButtonCancelClick() {
 }
 
 void TFormProgress::emptyResultFile() {
-    // Kept in memory: the run's clean-up takes any temporary file of the
-    // results folder, a second name for the table too.
-    tableBefore_ = plat::readWholeFile(resultFile_);
-    tableEmptied_ = plat::writeWholeFileAtomic(resultFile_, "");
+    // The table that was there is kept aside by the run's journal until the
+    // run is over (a program killed meanwhile gets it back at its next
+    // start).
+    std::optional<plat::TempFile> empty = tableJournal_.makeFile(resultFile_, "", plat::Durability::Deferred);
+    if (!empty || !tableJournal_.place(*empty)) tableJournal_.rollBack();
 }
 
 void TFormProgress::stopAfterFault() {
-    if (tableEmptied_) {
-        // The failed match's files are gone by now: their space is there.
-        if (tableBefore_)
-            plat::writeWholeFileAtomic(resultFile_, *tableBefore_);
-        else
-            plat::removeFile(resultFile_);
-        tableEmptied_ = false;
-    }
+    // The table that was there, or none where there was none.
+    tableJournal_.rollBack();
     if (running_) ButtonCancelClick();
 }
 

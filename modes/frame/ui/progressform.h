@@ -26,6 +26,7 @@
 #include "modes/frame/entrants.h"
 #include "modes/frame/runthread.h"
 #include "modes/frame/tables.h"
+#include "platform/journal.h"
 
 #include <QDialog>
 #include <QString>
@@ -150,10 +151,9 @@ private:
     QString shownBefore_[2];
     int barBefore_[2] = {0, 0};
     std::string memoBytes_;
-    // What emptyResultFile() replaced: the table's bytes, nothing where
-    // there was none.
-    bool tableEmptied_ = false;
-    std::optional<std::string> tableBefore_;
+    // The run's changes of the result file: the table that was there, set
+    // aside by emptyResultFile() until the run is over.
+    plat::Journal tableJournal_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<RunThread> thread_;
     QEventLoop* waitLoop_ = nullptr;
