@@ -211,21 +211,30 @@ void SingleInstance::answer() {
 
 bool SingleInstance::askRunningToRaise(int timeoutMs, const std::function<bool()>& giveUp) {
     QDeadlineTimer deadline(timeoutMs);
-    auto left = [&deadline] { return static_cast<int>(std::max<qint64>(1, deadline.remainingTime())); };
-    while (!deadline.hasExpired() && !(giveUp && giveUp())) {
+    auto over = [&] { return deadline.hasExpired() || (giveUp && giveUp()); };
+    // Every wait is cut into short slices: a program that hangs (stopped,
+    // say) takes the connection but never answers, and a close asked for
+    // meanwhile ends the wait at once, not at the deadline.
+    auto slice = [&deadline] {
+        return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 50));
+    };
+    while (!over()) {
         for (const QString& name : socketsToAsk()) {
             QLocalSocket socket;
             socket.connectToServer(name);
+            while (socket.state() == QLocalSocket::ConnectingState && !over())
+                socket.waitForConnected(slice());
             // A socket of another user's is no program of ours.
-            if (!socket.waitForConnected(left()) || !peerIsThisUser(socket.socketDescriptor())) continue;
+            if (socket.state() != QLocalSocket::ConnectedState || !peerIsThisUser(socket.socketDescriptor()))
+                continue;
             socket.write(Request);
             socket.flush();
-            while (!socket.canReadLine() && socket.waitForReadyRead(left())) {
-            }
+            while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && !over())
+                socket.waitForReadyRead(slice());
             return socket.canReadLine() && socket.readLine() == Reply;
         }
         // The running program may not listen yet.
-        QThread::msleep(100);
+        for (int i = 0; i < 2 && !over(); ++i) QThread::msleep(50);
     }
     return false;
 }

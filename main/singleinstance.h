@@ -62,7 +62,8 @@ public:
     const QString& socketFolder() const { return socketFolder_; }
     // For a later start: asks the running program to raise its window and
     // waits up to `timeoutMs` for its answer (it may still be starting), or
-    // until `giveUp` says so. True when a program of this user's answered.
+    // until `giveUp` says so, which it asks at least every 100 ms. True when
+    // a program of this user's answered.
     bool askRunningToRaise(int timeoutMs, const std::function<bool()>& giveUp = {});
 
 signals:
@@ -91,7 +92,7 @@ private:
 // asked to come to the front (0); a holder that does not answer, on this
 // machine within 10 s or on another within 1 s, is named in a box (40015)
 // that takes the folder over or quits (0). `giveUp` (a close asked for
-// meanwhile) ends the wait and the start with 0. A socket
+// meanwhile) ends the wait and the start with 0 within moments. A socket
 // folder that is not the user's alone, or cannot be made, is named in a box
 // (41029, 41031) and the start ends with 1, the lock untouched.
 std::optional<int> claimDataFolder(SingleInstance& instance, const std::string& shownFolder,

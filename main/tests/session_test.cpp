@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -341,6 +342,56 @@ TEST(OneProgram, OnlyAPeerOfTheSameUserIsHeard) {
     EXPECT_FALSE(later.askRunningToRaise(1000));
     ::kill(squatter, SIGKILL);
     ::waitpid(squatter, nullptr, 0);
+}
+
+// A start that waits on a program that hangs (stopped: it holds the lock
+// and takes the connection, but never answers) ends within a second of a
+// SIGTERM, with 0, the hung program's lock left as it was.
+TEST(OneProgram, ATermEndsAStartThatWaitsOnAHungProgram) {
+    TempDir home;
+    const fs::path data = home.path() / "data" / "corvane-vell";
+    plat::reg::setStorePath((home.path() / "config" / "corvane-vell" / "registry.reg").string());
+    ASSERT_TRUE(plat::reg::writeBool("Software\\Dunmoor\\CVVell\\Display", "DispSplash", false));
+    QObject owner;
+    QProcess* hung = startProgram(home, &owner);
+    bool answered = false;
+    for (int i = 0; i < 60 && !answered && hung->state() != QProcess::NotRunning; ++i) {
+        vell::SingleInstance later(QString::fromStdString(data.string()));
+        answered = later.askRunningToRaise(1000);
+    }
+    ASSERT_TRUE(answered);
+    const std::string lock = readFile(data / "vell.lock");
+    ::kill(static_cast<pid_t>(hung->processId()), SIGSTOP);
+
+    // The second start waits on the hung program once it has connected: the
+    // hung program's socket then has one more connection, that nobody took.
+    const std::string socketFolder = std::getenv("XDG_RUNTIME_DIR");
+    auto connections = [&socketFolder] {
+        std::string table = readFile("/proc/net/unix");
+        size_t count = 0;
+        for (size_t at = table.find(socketFolder); at != std::string::npos;
+             at = table.find(socketFolder, at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = connections();
+    QProcess* second = startProgram(home, &owner);
+    for (int i = 0; i < 600 && connections() == before && second->state() != QProcess::NotRunning; ++i)
+        QThread::msleep(20);
+    ASSERT_GT(connections(), before);
+    ASSERT_NE(second->state(), QProcess::NotRunning);
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
+    EXPECT_TRUE(second->waitForFinished(15000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(readFile(data / "vell.lock"), lock);
+
+    ::kill(static_cast<pid_t>(hung->processId()), SIGCONT);
+    ::kill(static_cast<pid_t>(hung->processId()), SIGTERM);
+    ASSERT_TRUE(waitForEnd(hung));
+    EXPECT_FALSE(fs::exists(data / "vell.lock"));
 }
 
 // A lock that names nobody (left empty or cut short by a power cut just
