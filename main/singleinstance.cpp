@@ -59,14 +59,18 @@ Folder examine(const QString& path, bool followLink) {
     return Folder::Private;
 }
 
-// The socket in $XDG_RUNTIME_DIR, when the variable names what the desktop
-// promises there (an absolute path to a folder of this user's alone) with
-// room for the socket's name; else empty.
-QString runtimeSocket(const QString& file) {
-    const QString folder = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+// The socket in a runtime folder, when it is what the desktop promises
+// there (an absolute path to a folder of this user's alone) with room for
+// the socket's name; else empty.
+QString socketIn(const QString& runtimeFolder, const QString& file) {
+    const QString folder = QDir::cleanPath(runtimeFolder);
     if (!folder.startsWith(QLatin1Char('/')) || examine(folder, true) != Folder::Private) return {};
     const QString path = folder + QLatin1Char('/') + file;
     return fits(path) ? path : QString();
+}
+
+QString runtimeSocket(const QString& file) {
+    return socketIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), file);
 }
 
 // The folder of the user's for the socket where there is no
@@ -128,11 +132,15 @@ std::optional<SingleInstance::Start> SingleInstance::placeSocket() {
 }
 
 QStringList SingleInstance::socketsToAsk() const {
-    // In $XDG_RUNTIME_DIR, and in the fallback folder, where a program
-    // started without the variable (from a login that sets none) listens;
-    // each only while it is the user's alone.
+    // In $XDG_RUNTIME_DIR; in the desktop's usual runtime folder, where a
+    // program started from the desktop listens while this start, from a
+    // login that sets no variable (su, say), has none; and in the fallback
+    // folder, where a program started without one listens. Each only while
+    // it is the user's alone.
     QStringList sockets;
-    if (QString runtime = runtimeSocket(socketFile_); !runtime.isEmpty()) sockets << runtime;
+    for (const QString& socket :
+         {runtimeSocket(socketFile_), socketIn(QStringLiteral("/run/user/%1").arg(::geteuid()), socketFile_)})
+        if (!socket.isEmpty() && !sockets.contains(socket)) sockets << socket;
     const QString fallback = fallbackFolder(socketFile_);
     if (examine(fallback, false) == Folder::Private) sockets << fallback + QLatin1Char('/') + socketFile_;
     return sockets;
