@@ -7,6 +7,7 @@
 #include <iconv.h>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -98,6 +99,8 @@ void useScratchHome(int argc, char** argv) {
     scratchOwner = ::getpid();
     ::setenv("XDG_CONFIG_HOME", (scratchHome + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (scratchHome + "/data").c_str(), 1);
+    const std::string runtime = scratchHome + "/run";
+    if (::mkdir(runtime.c_str(), 0700) == 0) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     std::atexit(removeScratchHome);
 }
 

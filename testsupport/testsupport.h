@@ -37,11 +37,11 @@ private:
     std::filesystem::path path_;
 };
 
-// Points the settings and data folders of the whole test program
-// (XDG_CONFIG_HOME, XDG_DATA_HOME) at a scratch folder of its own under
-// $TMPDIR, removed when the program ends, so that no test reaches the
-// user's own folders however the program is run (by ctest, alone, with a
-// filter). The main() of every test program calls it first; a death test's
+// Points the settings, data and runtime folders of the whole test program
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR) at a scratch folder of
+// its own under $TMPDIR, removed when the program ends, so that no test
+// reaches the user's own folders, nor a running program's socket, however
+// the program is run (by ctest, alone, with a filter). The main() of every test program calls it first; a death test's
 // child keeps its parent's.
 void useScratchHome(int argc, char** argv);
 

@@ -20,10 +20,18 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testsupport::readFile;
 using testsupport::sj;
@@ -77,6 +85,37 @@ mode_t modeOf(const fs::path& p) {
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
+
+// An environment variable set (or, with nullptr, unset) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(folder)) entries.push_back(e.path());
+    return entries;
+}
+
+// The address of a local socket at `path`, made before a fork so that the
+// child only makes system calls.
+sockaddr_un addressOf(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+constexpr uid_t Nobody = 65534;
 
 } // namespace
 
@@ -132,6 +171,227 @@ TEST(OneProgram, ASecondStartRaisesTheFirstAndEndsHoweverTheFolderIsSpelled) {
     EXPECT_EQ(raised, 1);
     // It ended before it laid anything out.
     EXPECT_FALSE(fs::exists(data / "Config"));
+}
+
+// The socket lies where no other user can make files: in $XDG_RUNTIME_DIR,
+// else in a folder of the user's under the temporary folder, made 0700.
+// One there that is not the user's alone is never used: the start names it
+// in a box and ends with 1 before it takes the lock.
+TEST(OneProgram, TheSocketLiesInAFolderOfTheUsersAlone) {
+    TempDir home;
+    const fs::path runtime = home.path() / "run", temp = home.path() / "tmp";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms(0700));
+    fs::create_directories(temp);
+    // A data folder too deep for a socket in it.
+    const fs::path data = home.path() / std::string(60, 'd') / std::string(60, 'e') / "corvane-vell";
+    const QString dataOs = QString::fromStdString(data.string());
+    fs::create_directories(data);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.c_str()), tempDir("TMPDIR", temp.c_str());
+    {
+        vell::SingleInstance first(dataOs);
+        ASSERT_EQ(first.acquire(), vell::SingleInstance::Start::First);
+        auto sockets = entriesOf(runtime);
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_TRUE(fs::is_socket(sockets[0]));
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+    EXPECT_TRUE(fs::is_empty(runtime));
+
+    const fs::path mine = temp / ("corvane-vell-" + std::to_string(::geteuid()));
+    for (const char* unusable : {"", "open"}) {
+        std::optional<ScopedEnv> variable;
+        if (std::string(unusable) == "open")
+            fs::permissions(runtime, fs::perms(0755));
+        else
+            variable.emplace("XDG_RUNTIME_DIR", *unusable ? unusable : nullptr);
+        vell::SingleInstance first(dataOs);
+        ASSERT_EQ(first.acquire(), vell::SingleInstance::Start::First) << unusable;
+        EXPECT_EQ(modeOf(mine), 0700u);
+        auto sockets = entriesOf(mine);
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_TRUE(fs::is_socket(sockets[0]));
+        EXPECT_TRUE(fs::is_empty(runtime));
+    }
+
+    // That folder open to others, made by someone else (when the test runs
+    // as root), or a link to a folder of the user's; a temporary folder that
+    // is missing.
+    const fs::path elsewhere = home.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms(0700));
+    const std::string gone = (home.path() / "gone").string();
+    const std::string notTheUsers =
+        sj("起動中の Corvane Vell と連絡するためのフォルダ(") + mine.string() +
+        sj(")が、このユーザーだけのもの（所有者が自分で、アクセス権が 0700 のフォルダ）になっていないため、"
+           "Corvane Vell を起動できません");
+    struct Case {
+        std::function<void()> arrange;
+        std::string text;
+    };
+    std::vector<Case> cases = {{[&] { fs::permissions(mine, fs::perms(0755)); }, notTheUsers}};
+    if (::geteuid() == 0)
+        cases.push_back({[&] {
+                             fs::permissions(mine, fs::perms(0700));
+                             EXPECT_EQ(::chown(mine.c_str(), Nobody, Nobody), 0);
+                         },
+                         notTheUsers});
+    cases.push_back({[&] {
+                         fs::remove(mine);
+                         fs::create_directory_symlink(elsewhere, mine);
+                     },
+                     notTheUsers});
+    cases.push_back({[&] { ::setenv("TMPDIR", gone.c_str(), 1); },
+                     sj("起動中の Corvane Vell と連絡するためのフォルダ(") + gone + "/corvane-vell-" +
+                         std::to_string(::geteuid()) +
+                         sj(")を作成できないため、Corvane Vell を起動できません")});
+    plat::notify::setHeadlessEcho(false);
+    ScopedEnv noRuntimeDir("XDG_RUNTIME_DIR", nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].arrange();
+        plat::notify::clearRecorded();
+        {
+            vell::SingleInstance instance(dataOs);
+            EXPECT_EQ(vell::claimDataFolder(instance, data.string() + "/"), std::optional<int>(1)) << i;
+        }
+        EXPECT_FALSE(fs::exists(data / "vell.lock")) << i;
+        auto rec = plat::notify::recorded();
+        ASSERT_EQ(rec.size(), 1u) << i;
+        EXPECT_EQ(rec[0].caption, sj("この操作はできません"));
+        EXPECT_EQ(rec[0].icon, plat::notify::Icon::Warning);
+        EXPECT_EQ(rec[0].text, cases[i].text) << i << testsupport::u8(rec[0].text);
+    }
+    EXPECT_EQ(fs::read_symlink(mine), elsewhere);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    plat::notify::clearRecorded();
+}
+
+// Both ends speak only to a peer of their own user. Another user who
+// reaches the running program's socket (its folder opened to all here) is
+// not obeyed; one who listens on the socket's name before the program does
+// is no program to a later start.
+TEST(OneProgram, OnlyAPeerOfTheSameUserIsHeard) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    TempDir home;
+    fs::permissions(home.path(), fs::perms(0711));
+    const fs::path runtime = home.path() / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms(0700));
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
+    const fs::path data = home.path() / "corvane-vell";
+    const QString dataOs = QString::fromStdString(data.string());
+    fs::create_directories(data);
+    fs::path socketPath;
+    {
+        vell::SingleInstance first(dataOs);
+        ASSERT_EQ(first.acquire(), vell::SingleInstance::Start::First);
+        int raised = 0;
+        QObject::connect(&first, &vell::SingleInstance::raiseRequested, [&raised] { ++raised; });
+        ASSERT_EQ(entriesOf(runtime).size(), 1u);
+        socketPath = entriesOf(runtime)[0];
+        fs::permissions(runtime, fs::perms(0711));
+        fs::permissions(socketPath, fs::perms(0777));
+        const sockaddr_un address = addressOf(socketPath);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // Exit 0: no answer; 1: answered; 2: could not ask.
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0 ||
+                ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::write(s, "raise\n", 6) != 6)
+                ::_exit(2);
+            char reply[8];
+            ::_exit(::read(s, reply, sizeof reply) > 0 ? 1 : 0);
+        }
+        int status = -1;
+        for (int i = 0; i < 500 && ::waitpid(other, &status, WNOHANG) == 0; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(raised, 0);
+    }
+
+    fs::permissions(runtime, fs::perms(0700));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const sockaddr_un address = addressOf(socketPath);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) {
+        // Answers every request as the program would.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0 || ::listen(s, 8) != 0)
+            ::_exit(2);
+        ssize_t said = ::write(ready[1], "", 1);
+        (void)said;
+        for (;;) {
+            const int c = ::accept(s, nullptr, nullptr);
+            char request[8];
+            if (::read(c, request, sizeof request) > 0 && ::write(c, "ok\n", 3) != 3) ::_exit(3);
+            ::close(c);
+        }
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    vell::SingleInstance later(dataOs);
+    EXPECT_FALSE(later.askRunningToRaise(1000));
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+}
+
+// A start that waits on a program that hangs (stopped: it holds the lock
+// and takes the connection, but never answers) ends within a second of a
+// SIGTERM, with 0, the hung program's lock left as it was.
+TEST(OneProgram, ATermEndsAStartThatWaitsOnAHungProgram) {
+    TempDir home;
+    const fs::path data = home.path() / "data" / "corvane-vell";
+    plat::reg::setStorePath((home.path() / "config" / "corvane-vell" / "registry.reg").string());
+    ASSERT_TRUE(plat::reg::writeBool("Software\\Dunmoor\\CVVell\\Display", "DispSplash", false));
+    QObject owner;
+    QProcess* hung = startProgram(home, &owner);
+    bool answered = false;
+    for (int i = 0; i < 60 && !answered && hung->state() != QProcess::NotRunning; ++i) {
+        vell::SingleInstance later(QString::fromStdString(data.string()));
+        answered = later.askRunningToRaise(1000);
+    }
+    ASSERT_TRUE(answered);
+    const std::string lock = readFile(data / "vell.lock");
+    ::kill(static_cast<pid_t>(hung->processId()), SIGSTOP);
+
+    // The second start waits on the hung program once it has connected: the
+    // hung program's socket then has one more connection, that nobody took.
+    const std::string socketFolder = std::getenv("XDG_RUNTIME_DIR");
+    auto connections = [&socketFolder] {
+        std::string table = readFile("/proc/net/unix");
+        size_t count = 0;
+        for (size_t at = table.find(socketFolder); at != std::string::npos;
+             at = table.find(socketFolder, at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = connections();
+    QProcess* second = startProgram(home, &owner);
+    for (int i = 0; i < 600 && connections() == before && second->state() != QProcess::NotRunning; ++i)
+        QThread::msleep(20);
+    ASSERT_GT(connections(), before);
+    ASSERT_NE(second->state(), QProcess::NotRunning);
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
+    EXPECT_TRUE(second->waitForFinished(15000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(readFile(data / "vell.lock"), lock);
+
+    ::kill(static_cast<pid_t>(hung->processId()), SIGCONT);
+    ::kill(static_cast<pid_t>(hung->processId()), SIGTERM);
+    ASSERT_TRUE(waitForEnd(hung));
+    EXPECT_FALSE(fs::exists(data / "vell.lock"));
 }
 
 // A lock that names nobody (left empty or cut short by a power cut just
@@ -236,7 +496,11 @@ TEST(OneProgram, ACrashedProgramsLockIsTakenOverAndATermSavesOnTheWayOut) {
 TEST(OneProgram, ATermBeforeTheMainWindowEndsTheStartCleanly) {
     TempDir home;
     const fs::path data = home.path() / "data" / "corvane-vell";
+    const fs::path runtime = home.path() / "run";
     fs::create_directories(data);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms(0700));
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
     writeFile(data / "AkData", "in the way");
     const mode_t mask = ::umask(022);
     QObject owner;
@@ -249,6 +513,7 @@ TEST(OneProgram, ATermBeforeTheMainWindowEndsTheStartCleanly) {
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_FALSE(fs::exists(data / "vell.lock"));
     EXPECT_FALSE(fs::exists(data / "vell.socket"));
+    EXPECT_TRUE(fs::is_empty(runtime));
     EXPECT_EQ(modeOf(home.path() / "config" / "corvane-vell" / "registry.reg"), 0600u);
     ::umask(mask);
 }

@@ -82,7 +82,11 @@ TEST(Catalogue, EntriesForCausesTheSystemDidNotName) {
                  "そのコンピュータで Corvane Vell が動いていなければ、このフォルダを引き継いで起動できます。\n"
                  "引き継いで起動しますか？（「いいえ」で終了します）"));
     EXPECT_TRUE(plat::msg::text(40016).empty());
-    EXPECT_TRUE(plat::msg::text(41029).empty());
+    EXPECT_EQ(plat::msg::text(41029),
+              sj("起動中の Corvane Vell と連絡するためのフォルダ(%s)が、このユーザーだけのもの"
+                 "（所有者が自分で、アクセス権が 0700 のフォルダ）になっていないため、Corvane Vell を起動できません"));
+    EXPECT_EQ(plat::msg::text(41031),
+              sj("起動中の Corvane Vell と連絡するためのフォルダ(%s)を作成できないため、Corvane Vell を起動できません"));
 }
 
 TEST(Catalogue, FilesAreNamedAsTheFileSystemSpellsThem) {
