@@ -5,6 +5,7 @@
 #include "config/confpath.h"
 #include "platform/catalogue.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,65 @@ namespace cnf {
 namespace {
 
 constexpr size_t RecordSize = sizeof(ConfNodeRec);
+constexpr int DamagedTree = 41045;
+
+// The two files as they are on the disk; nothing more is read when the
+// tree text is missing.
+struct OnDisk {
+    std::string textPath;
+    std::string recordPath;
+    bool textExists = false;
+    std::optional<std::string> text;
+    std::optional<std::string> records;
+};
+
+OnDisk readOnDisk(std::string_view programFolder) {
+    OnDisk d;
+    d.textPath = resolve(programFolder, configPath(TreeTextName));
+    d.recordPath = resolve(programFolder, configPath(TreeRecordName));
+    d.textExists = plat::fileExists(d.textPath);
+    if (!d.textExists) return d;
+    d.text = plat::readWholeFile(d.textPath);
+    d.records = plat::readWholeFile(d.recordPath);
+    return d;
+}
+
+// The file of the pair that does not read whole, or empty: the tree text
+// when it cannot be read, the record file when some line finds no record in
+// it (missing, unreadable or short) or when it ends in part of a record.
+std::string damagedFile(const OnDisk& d) {
+    if (!d.textExists) return {};
+    if (!d.text) return d.textPath;
+    const size_t lines = plat::splitLines(*d.text).size();
+    const size_t size = d.records ? d.records->size() : 0;
+    if (size / RecordSize < lines || size % RecordSize != 0) return d.recordPath;
+    return {};
+}
+
+std::string stampText(std::string_view path) {
+    std::optional<plat::FileStamp> st = plat::fileStamp(path);
+    if (!st) return "-";
+    return std::to_string(st->Size) + ',' + std::to_string(st->ModifiedNs) + ',' +
+           std::to_string(st->ChangedNs) + ',' + std::to_string(st->Inode) + ',' + std::to_string(st->Device);
+}
+
+// Keeps the damaged file of the pair on the disk beside itself before a
+// save takes its place. False, with the file in `failed`, when it is there
+// and could not be kept (one that cannot be read among them).
+bool keepDamaged(const OnDisk& d, std::string& failed) {
+    const std::string damaged = damagedFile(d);
+    if (damaged.empty()) return true;
+    const std::optional<std::string>& bytes = damaged == d.textPath ? d.text : d.records;
+    if (!bytes) {
+        if (!plat::fileExists(damaged)) return true; // a missing record file: nothing to keep
+        failed = damaged;
+        return false;
+    }
+    std::optional<std::string> os = plat::toOsPath(damaged);
+    if (os && plat::keepDamagedCopy(*os, *bytes)) return true;
+    failed = damaged;
+    return false;
+}
 
 } // namespace
 
@@ -90,19 +150,18 @@ void encodeTree(const std::vector<FlatNode>& nodes, std::string& treeText, std::
 
 bool readTreeFiles(std::string_view programFolder, std::vector<FlatNode>& nodes, bool report) {
     nodes.clear();
-    std::string textPath = resolve(programFolder, configPath(TreeTextName));
-    if (!plat::fileExists(textPath)) return true;
-    auto text = plat::readWholeFile(textPath);
-    if (!text) {
-        if (report) plat::msg::showError(41042);
-        return false;
-    }
-    auto records = plat::readWholeFile(resolve(programFolder, configPath(TreeRecordName)));
-    DecodedTree tree =
-        decodeTree(*text, records ? std::optional<std::string_view>(*records) : std::nullopt, programFolder);
-    nodes = std::move(tree.nodes);
-    if (tree.recordsMissing && report) plat::msg::showError(41042);
-    return !tree.recordsMissing;
+    OnDisk d = readOnDisk(programFolder);
+    if (d.text)
+        nodes = decodeTree(*d.text, d.records ? std::optional<std::string_view>(*d.records) : std::nullopt,
+                           programFolder)
+                    .nodes;
+    const std::string damaged = damagedFile(d);
+    if (damaged.empty()) return true;
+    // Told once for the files as they are, however many windows read them.
+    if (report && plat::msg::firstReport("conf tree:" + damaged + ':' + stampText(d.textPath) + ':' +
+                                         stampText(d.recordPath)))
+        plat::msg::showError(DamagedTree, {damaged});
+    return false;
 }
 
 bool writeTreeFiles(std::string_view programFolder, const std::vector<FlatNode>& nodes, std::string* failed) {
@@ -113,6 +172,8 @@ bool writeTreeFiles(std::string_view programFolder, const std::vector<FlatNode>&
     std::string recordPath = resolve(programFolder, configPath(TreeRecordName));
     std::string scratch;
     std::string& failedPath = failed ? *failed : scratch;
+    const OnDisk old = readOnDisk(programFolder);
+    if (!keepDamaged(old, failedPath)) return false;
     failedPath = textPath;
     plat::AtomicFile textFile(textPath), recordFile(recordPath);
     if (!textFile.isOpen() || !textFile.write(text) || !textFile.flush()) return false;
@@ -120,7 +181,7 @@ bool writeTreeFiles(std::string_view programFolder, const std::vector<FlatNode>&
     if (!recordFile.isOpen() || !recordFile.write(records) || !recordFile.flush()) return false;
     // Both temporaries are whole; put them in place. Should the second rename
     // fail, the first file goes back to what it was so the pair stays matched.
-    auto oldText = plat::readWholeFile(textPath);
+    const std::optional<std::string>& oldText = old.text;
     failedPath = textPath;
     if (!textFile.commit()) return false;
     failedPath = recordPath;

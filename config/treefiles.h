@@ -6,8 +6,12 @@
 // Reading is forgiving and never loses a node: a bare LF ends a line as well,
 // a line more than one level deeper than the one before becomes a child of
 // that line's node, a node without a record gets a zero record named after
-// its caption, and records beyond the last line are dropped. Writing puts
-// both files in place only when both were written whole.
+// its caption, and records beyond the last line are dropped. The pair is
+// damaged when the tree text cannot be read, or when the record file has no
+// record for some line or ends in part of one; that file is named in a box
+// (41045) and left as it is. Writing puts both files in place only when
+// both were written whole, and only once a damaged file there has been kept
+// beside itself ("<name>.damaged-YYYYMMDD").
 #pragma once
 
 #include "base/confrecords.h"
@@ -53,13 +57,16 @@ DecodedTree decodeTree(std::string_view treeText, std::optional<std::string_view
 void encodeTree(const std::vector<FlatNode>& nodes, std::string& treeText, std::string& records);
 
 // Reads the tree files under programFolder\Config. A missing tree text gives
-// an empty tree. False when the text could not be read or records were
-// missing (message 41042 when `report` is set); the nodes read are kept.
+// an empty tree. False when the pair is damaged; with `report` set, message
+// 41045 names the damaged file, once for the files as they are however many
+// times they are read. The nodes read are kept.
 bool readTreeFiles(std::string_view programFolder, std::vector<FlatNode>& nodes, bool report = true);
 
-// Writes both files through temporaries, renamed only when both are whole.
+// Writes both files through temporaries, renamed only when both are whole,
+// after a damaged file of the pair on the disk has been kept beside itself.
 // False (old files kept) on failure, with `failed` (when given) naming the
-// file that could not be written; no message.
+// file that could not be written or the damaged one that could not be kept;
+// no message.
 bool writeTreeFiles(std::string_view programFolder, const std::vector<FlatNode>& nodes,
                     std::string* failed = nullptr);
 

@@ -45,6 +45,12 @@ PLAT_API int showErrorNaming(int id, std::string_view name, Style style = {});
 PLAT_API int confirm(int id, std::initializer_list<std::string_view> args = {}, Style style = {});
 // Notice: caption 40000, information icon, OK.
 PLAT_API int inform(int id, std::initializer_list<std::string_view> args = {}, Style style = {});
+// True the first time this process meets a fault told apart by `key` (a
+// damaged file and its stamp): a fault that several readers meet, such as
+// one damaged file read by the main window and again by a dialog, reaches
+// the user in one box.
+PLAT_API bool firstReport(std::string_view key);
+
 // Any other combination.
 PLAT_API int showBox(int id, std::initializer_list<std::string_view> args, int captionId, notify::Icon icon,
                      notify::Buttons buttons, Style style = {});

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/clock.h"
 #include "platform/fileops.h"
 #include "platform/paths.h"
 #include "platform/sjischar.h"
@@ -628,6 +629,39 @@ bool deferredWritesPending() {
 bool writeWholeFileAtomic(std::string_view path, std::string_view bytes) {
     AtomicFile f(path);
     return f.isOpen() && f.write(bytes) && f.commit();
+}
+
+std::optional<std::string> keepDamagedCopy(const std::string& osPath, std::string_view bytes) {
+    const clock::LocalTime now = clock::localNow();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", now.year, now.month, now.day);
+    const std::string base = osPath + ".damaged-" + date;
+    for (int n = 1; n < 100; ++n) {
+        const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
+        if (std::optional<std::string> there = readWholeOsFile(copy)) {
+            if (*there == bytes) return copy;
+            continue;
+        }
+        // The name is taken first, empty and private, so that nothing of
+        // another's is written over and the copy gets the mode of the name it
+        // replaces.
+        FolderChange change(copy);
+        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        change.created(copy);
+        AtomicFile f(copy, AtomicFile::OsPath);
+        if (f.isOpen() && f.write(bytes) && f.commit()) return copy;
+        f.abandon();
+        FolderChange undo(copy);
+        if (::unlink(copy.c_str()) == 0) undo.removed(copy);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::string tempFolderOsPath() {

@@ -211,6 +211,15 @@ PLAT_API bool truncateStream(std::FILE* f, int64_t length);
 // Writes bytes to `path` through AtomicFile.
 PLAT_API bool writeWholeFileAtomic(std::string_view path, std::string_view bytes);
 
+// Keeps `bytes`, the content a file at `osPath` (an OS path) had when it
+// was read and found damaged, in a new file beside it before anything is
+// written over it: "<name>.damaged-YYYYMMDD" of the local date, "-2", "-3"
+// and so on after it when that name holds other bytes (one holding these
+// bytes is the copy already), readable and writable by the user alone and
+// written whole through AtomicFile. No file is ever written over. The copy's
+// OS path, or nullopt when none could be made.
+PLAT_API std::optional<std::string> keepDamagedCopy(const std::string& osPath, std::string_view bytes);
+
 // A private temporary file or folder under $TMPDIR (or /tmp), removed with
 // everything in it when the object dies. Paths are UTF-8 (OS) paths.
 class PLAT_API TempFolder {

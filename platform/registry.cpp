@@ -1,9 +1,12 @@
 #include "platform/registry.h"
 
+#include "platform/catalogue.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sjischar.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,9 @@
 namespace plat::reg {
 
 namespace {
+
+// The box about a store file that did not read cleanly.
+constexpr int DamagedStore = 41030;
 
 std::string upper(std::string_view s) {
     return upperCaseKey(s);
@@ -41,6 +47,14 @@ struct Store {
     bool dirty = false;
     int batchDepth = 0;
     Node root;
+    // A store file that did not read cleanly: its bytes until a copy of them
+    // is kept beside it (no save writes over it before), then the copy's path.
+    std::optional<std::string> damaged;
+    std::string kept;
+    // A store file that is there but cannot be read: never written over.
+    bool unreadable = false;
+    // The box about the damaged file, shown once the lock is let go.
+    std::atomic<bool> reportDue{false};
     // Key paths already walked, as given, to their nodes (null when
     // missing). Emptied whenever a node may go away or come to be.
     std::unordered_map<std::string, Node*, KeyHash, std::equal_to<>> found;
@@ -172,18 +186,59 @@ void serialise(const Node& n, const std::string& path, std::string& out) {
     }
 }
 
-void parse(Store& s, std::string_view text) {
+// Whether every backslash of a quoted text (between its quotes, as
+// written) starts an escape of the file: \\, \" or \xNN.
+bool valueEscapesClean(std::string_view quoted) {
+    for (size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != '\\') continue;
+        if (i + 1 >= quoted.size()) return false;
+        const char e = quoted[i + 1];
+        if (e == 'x' ? hexByte(quoted, i + 2) < 0 : e != '\\' && e != '"') return false;
+        i += e == 'x' ? 3 : 1;
+    }
+    return true;
+}
+
+// Whether every '%' of a key name starts a %NN.
+bool keyEscapesClean(std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') continue;
+        if (hexByte(name, i + 1) < 0) return false;
+        i += 2;
+    }
+    return true;
+}
+
+// Reads the store file's text into the tree, keeping every key and value
+// it can read. False when it did not read cleanly: a text without the
+// "REGEDIT4" line, a line it skips (neither a key line nor a value line
+// under one, one cut short, a second value of the same name in a key) or
+// one it repairs (a key line under another root, with an empty name or
+// something after its ']', a value line with something after its closing
+// quote, a '\' or '%' that starts no escape: kept as the byte it is, so
+// a single backslash written by hand survives).
+bool parse(Store& s, std::string_view text) {
     Node* cur = nullptr;
+    bool clean = true;
+    bool first = true;
     for (std::string_view line : splitLines(text)) {
+        if (first) {
+            first = false;
+            if (line == "REGEDIT4") continue;
+            clean = false;
+        }
         if (line.empty()) continue;
         if (line[0] == '[') {
             size_t close = line.rfind(']');
             if (close == std::string_view::npos) {
                 cur = nullptr;
+                clean = false;
                 continue;
             }
+            if (close + 1 != line.size()) clean = false;
             std::string_view inner = line.substr(1, close - 1);
             size_t bs = inner.find('\\');
+            if (!asciiEqualsIgnoreCase(inner.substr(0, bs), "HKEY_CURRENT_USER")) clean = false;
             // A bare root name holds the root's own values.
             inner.remove_prefix(bs == std::string_view::npos ? inner.size() : bs + 1);
             cur = &s.root;
@@ -192,6 +247,8 @@ void parse(Store& s, std::string_view text) {
                 size_t j = inner.find('\\', i);
                 if (j == std::string_view::npos) j = inner.size();
                 std::string_view comp = inner.substr(i, j - i);
+                // The file's names are never empty.
+                if ((comp.empty() && bs != std::string_view::npos) || !keyEscapesClean(comp)) clean = false;
                 std::string name = unescapeKeyText(comp);
                 if (!name.empty()) {
                     auto it = cur->children.find(upper(name));
@@ -206,13 +263,41 @@ void parse(Store& s, std::string_view text) {
             }
         } else if (line[0] == '"' && cur) {
             std::string name, value;
-            size_t i = unescapeValueText(name, line, 1, true, false);
-            if (i + 2 >= line.size() || line[i + 1] != '=' || line[i + 2] != '"') continue;
-            i = unescapeValueText(value, line, i + 3, true, false);
-            if (i >= line.size()) continue;
-            cur->values[upper(name)] = {name, value};
+            size_t i = unescapeValueText(name, line, 1, true, true);
+            if (i + 2 >= line.size() || line[i + 1] != '=' || line[i + 2] != '"') {
+                clean = false;
+                continue;
+            }
+            const size_t nameEnd = i;
+            const size_t valueStart = i + 3;
+            i = unescapeValueText(value, line, valueStart, true, true);
+            if (i >= line.size()) {
+                clean = false;
+                continue;
+            }
+            if (i + 1 != line.size() || !valueEscapesClean(line.substr(1, nameEnd - 1)) ||
+                !valueEscapesClean(line.substr(valueStart, i - valueStart)))
+                clean = false;
+            auto [slot, added] = cur->values.try_emplace(upper(name));
+            if (!added) clean = false;
+            slot->second = {std::move(name), std::move(value)};
+        } else {
+            clean = false;
         }
     }
+    return clean;
+}
+
+// Keeps the bytes of a damaged store file in a copy beside it; the box
+// about it is due once they are kept. False when they could not be.
+bool keepDamaged(Store& s) {
+    if (!s.damaged) return true;
+    std::optional<std::string> copy = keepDamagedCopy(s.path, *s.damaged);
+    if (!copy) return false;
+    s.kept = std::move(*copy);
+    s.damaged.reset();
+    s.reportDue = true;
+    return true;
 }
 
 void ensureLoaded(Store& s) {
@@ -223,9 +308,22 @@ void ensureLoaded(Store& s) {
     }
     s.loaded = true;
     resetTree(s);
+    s.damaged.reset();
+    s.kept.clear();
+    s.unreadable = false;
     std::optional<std::string> text = readWholeOsFile(s.path);
-    if (!text) return;
-    parse(s, *text);
+    if (!text) {
+        // A store that is missing is merely empty; one that is there and
+        // cannot be read is no one's to write over.
+        struct stat st;
+        s.unreadable = ::stat(s.path.c_str(), &st) == 0;
+        return;
+    }
+    if (parse(s, *text)) return;
+    // The keys that could be read are used; the file as it was is kept beside
+    // it now, or else before the first save that would write over it.
+    s.damaged = std::move(*text);
+    keepDamaged(s);
 }
 
 bool makeParents(const std::string& path) {
@@ -249,6 +347,8 @@ bool saveLocked(Store& s) {
         s.dirty = false;
         return true;
     }
+    // A damaged file is written over only once its bytes are kept.
+    if (s.unreadable || !keepDamaged(s)) return false;
     std::string text = fileText(s);
     if (!makeParents(s.path)) return false;
     AtomicFile f(s.path, AtomicFile::OsPath);
@@ -256,6 +356,45 @@ bool saveLocked(Store& s) {
     s.dirty = false;
     return true;
 }
+
+std::string shownOsPath(const std::string& osPath) {
+    return fromOsName(osPath).value_or(utf8ToCp932Shown(osPath));
+}
+
+// The box about a damaged store file, naming it and its copy: shown once,
+// by whichever reader or writer of any library met it first, after the
+// lock is let go (the box waits for the user while others may go on using
+// the store).
+void reportDamage(Store& s) {
+    if (!s.reportDue.load(std::memory_order_relaxed) || !s.reportDue.exchange(false)) return;
+    std::string file, copy;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        file = s.path;
+        copy = s.kept;
+    }
+    msg::showError(DamagedStore, {shownOsPath(file), shownOsPath(copy)});
+}
+
+// The store under its lock, loaded unless told otherwise; a box that this
+// made due is shown once the lock is let go.
+class Locked {
+public:
+    explicit Locked(bool load = true) : s(store()), lock_(s.mutex) {
+        if (load) ensureLoaded(s);
+    }
+    ~Locked() {
+        lock_.unlock();
+        reportDamage(s);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+    Store& s;
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
 
 } // namespace
 
@@ -267,6 +406,8 @@ void setStorePath(std::string_view osPath) {
     s.memoryOnly = false;
     s.loaded = false;
     s.dirty = false;
+    s.damaged.reset();
+    s.unreadable = false;
     resetTree(s);
 }
 
@@ -278,14 +419,15 @@ void setStoreText(std::string_view text) {
     s.memoryOnly = true;
     s.loaded = true;
     s.dirty = false;
+    s.damaged.reset();
+    s.unreadable = false;
     resetTree(s);
     parse(s, text);
 }
 
 std::string storeText() {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     return fileText(s);
 }
 
@@ -300,9 +442,8 @@ std::string storePath() {
 }
 
 std::optional<std::string> readValue(std::string_view key, std::string_view name) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     Node* n = lookup(s, key, false);
     if (!n) return std::nullopt;
     auto it = n->values.find(upper(name));
@@ -434,9 +575,8 @@ uint32_t readColor(std::string_view key, std::string_view name, uint32_t def) {
 }
 
 bool writeValue(std::string_view key, std::string_view name, std::string_view value) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     Node* n = lookup(s, key, true);
     std::string v(value);
     if (auto nul = v.find('\0'); nul != std::string::npos) v.resize(nul);
@@ -460,9 +600,8 @@ bool writeColor(std::string_view key, std::string_view name, uint32_t value) {
 }
 
 bool keyExists(std::string_view key) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     return lookup(s, key, false) != nullptr;
 }
 
@@ -471,9 +610,8 @@ bool valueExists(std::string_view key, std::string_view name) {
 }
 
 bool openKey(std::string_view key, bool create) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     if (lookup(s, key, false)) return true;
     if (!create) return false;
     lookup(s, key, true);
@@ -483,9 +621,8 @@ bool openKey(std::string_view key, bool create) {
 }
 
 std::vector<std::string> valueNames(std::string_view key) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     std::vector<std::string> names;
     if (Node* n = lookup(s, key, false))
         for (auto& [k, v] : n->values) names.push_back(v.first);
@@ -493,9 +630,8 @@ std::vector<std::string> valueNames(std::string_view key) {
 }
 
 std::vector<std::string> subKeyNames(std::string_view key) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     std::vector<std::string> names;
     if (Node* n = lookup(s, key, false))
         for (auto& [k, child] : n->children) names.push_back(child->name);
@@ -503,9 +639,8 @@ std::vector<std::string> subKeyNames(std::string_view key) {
 }
 
 bool deleteKey(std::string_view key) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     auto parts = splitKey(key);
     if (parts.empty()) return false;
     Node* parent = &s.root;
@@ -522,9 +657,8 @@ bool deleteKey(std::string_view key) {
 }
 
 bool deleteValue(std::string_view key, std::string_view name) {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ensureLoaded(s);
+    Locked locked;
+    Store& s = locked.s;
     Node* n = lookup(s, key, false);
     if (!n || n->values.erase(upper(name)) == 0) return false;
     s.dirty = true;
@@ -533,9 +667,8 @@ bool deleteValue(std::string_view key, std::string_view name) {
 }
 
 bool flush() {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return saveLocked(s);
+    Locked locked(false);
+    return saveLocked(locked.s);
 }
 
 Batch::Batch() {
@@ -545,9 +678,8 @@ Batch::Batch() {
 }
 
 Batch::~Batch() {
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (--s.batchDepth == 0) saveLocked(s);
+    Locked locked(false);
+    if (--locked.s.batchDepth == 0) saveLocked(locked.s);
 }
 
 } // namespace plat::reg

@@ -6,6 +6,15 @@
 // sorted ignoring case, like the Windows registry's. Values are Shift-JIS
 // bytes; any byte but NUL round-trips through the file.
 //
+// A store file that does not read cleanly (random bytes, a cut line, a line
+// of another form, a backslash that starts no escape) gives every key and
+// value that could be read, and the file as it was is kept byte for byte
+// beside it ("registry.reg.damaged-YYYYMMDD", 0600) before any save writes
+// over it; the first reader or writer to meet it, in whichever library,
+// shows one box (41030) naming both files. A save fails rather than write
+// over a store file that could not be kept, or one that cannot be read. A
+// missing file is an empty store.
+//
 // Key paths are relative to HKEY_CURRENT_USER and separated by '\', e.g.
 // "Software\Dunmoor\CVVell\Window" (a '\' inside a double-byte character is
 // part of the name). Integers are stored as decimal text, booleans as "1" or
@@ -94,7 +103,8 @@ PLAT_API void escapeKeyPath(std::string& out, std::string_view path);
 // Undoes escapeValueText from text[i] to the end, or with `toQuote` up to
 // the first unescaped quote; returns where it stopped. A backslash that
 // starts no escape is dropped, or kept with `keepStrayBackslash` (the
-// settings file: older ones only doubled their backslashes).
+// store's file and the settings file, where a path written by hand or by
+// older settings files may have single backslashes).
 PLAT_API size_t unescapeValueText(std::string& out, std::string_view text, size_t i, bool toQuote,
                                   bool keepStrayBackslash);
 // Undoes escapeKeyName (every %NN).

@@ -5,6 +5,7 @@
 #include "config/treefiles.h"
 #include "config/treefolders.h"
 
+#include "platform/clock.h"
 #include "testenv.h"
 
 #include <cstring>
@@ -34,6 +35,11 @@ protected:
     }
     std::string treeText() const { return readFile(config() / "VlTreeVw.Cf"); }
     std::string treeRecords() const { return readFile(config() / "VlTreeVw.Dt"); }
+    // The box that names a damaged file of the tree.
+    std::string damagedBox(const std::string& name) const {
+        return sj("試合設定の一覧ファイル(") + folder() + "Config/" + name +
+               sj(")が壊れています。読みこめた試合設定だけを表示します。\n壊れたファイルは消さずに残します");
+    }
     static std::vector<std::string> captions(const cnf::ConfTree& tree) {
         std::vector<std::string> out;
         for (auto* n : tree.preorder()) out.push_back(std::string(tree.depthOf(n), '>') + n->caption);
@@ -138,7 +144,8 @@ TEST_F(ConfTreeTest, MissingRecordsGiveNamedNetsAndOneReport) {
 
     cnf::ConfTree loaded(folder());
     EXPECT_FALSE(loaded.load());
-    EXPECT_EQ(shown(41042), 1);
+    EXPECT_EQ(shown(damagedBox("VlTreeVw.Dt")), 1);
+    EXPECT_EQ(boxes(), 1);
     auto nodes = loaded.preorder();
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_TRUE(nodes[0]->isConf());
@@ -156,12 +163,46 @@ TEST_F(ConfTreeTest, MissingRecordsGiveNamedNetsAndOneReport) {
     std::filesystem::remove(config() / "VlTreeVw.Dt");
     plat::notify::clearRecorded();
     EXPECT_FALSE(loaded.load());
-    EXPECT_EQ(shown(41042), 1);
+    EXPECT_EQ(shown(damagedBox("VlTreeVw.Dt")), 1);
+    EXPECT_EQ(boxes(), 1);
     EXPECT_EQ(loaded.size(), 1u);
 
     std::filesystem::remove(config() / "VlTreeVw.Cf");
     EXPECT_TRUE(loaded.load());
     EXPECT_TRUE(loaded.empty());
+}
+
+// A record file that ends in part of a record: named once, however many
+// windows read it, left as it is, and kept beside itself before a save.
+TEST_F(ConfTreeTest, DamagedRecordFileIsToldOnceAndKeptBeforeASave) {
+    plat::clock::setFixedLocalTime(plat::clock::LocalTime{2026, 1, 5, 1, 9, 30, 0, 0});
+    cnf::ConfTree tree(folder());
+    tree.append(nullptr, record(1, "A", "Config\\VLCNF00000A"), "A");
+    ASSERT_TRUE(tree.save());
+    const std::string cf = treeText();
+    const std::string torn = treeRecords() + treeRecords().substr(0, 200);
+    writeFile(config() / "VlTreeVw.Dt", torn);
+
+    cnf::ConfTree mainWindow(folder()), dialog(folder());
+    EXPECT_FALSE(mainWindow.load());
+    EXPECT_FALSE(dialog.load());
+    EXPECT_FALSE(mainWindow.load());
+    EXPECT_EQ(shown(damagedBox("VlTreeVw.Dt")), 1);
+    EXPECT_EQ(boxes(), 1);
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_STREQ(dialog.preorder()[0]->rec.ConfPath, "Config\\VLCNF00000A");
+    EXPECT_EQ(treeRecords(), torn);
+
+    ASSERT_TRUE(dialog.save());
+    const auto copy = config() / "VlTreeVw.Dt.damaged-20260105";
+    EXPECT_EQ(readFile(copy), torn);
+    EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(treeText(), cf);
+    EXPECT_EQ(treeRecords(), torn.substr(0, 424));
+    EXPECT_TRUE(mainWindow.load());
+    EXPECT_EQ(boxes(), 1);
+    plat::clock::setFixedLocalTime(std::nullopt);
 }
 
 TEST_F(ConfTreeTest, AbsoluteConfPathsBecomeRelativeOnlyUnderTheProgramFolder) {

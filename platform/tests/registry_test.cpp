@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/notify.h"
 #include "testsupport/smalldisk.h"
 
 #include <filesystem>
@@ -135,10 +137,10 @@ TEST_F(Registry, StoreTextIsTheFileFormKeptInMemory) {
 
     reg::setStoreText(saved);
     EXPECT_EQ(reg::readString("Software\\A", "v", ""), "x\"y\\z");
-    // A backslash that starts no escape is dropped (the settings file of the
-    // backup dialog keeps it).
+    // A backslash that starts no escape is kept, as the settings file of the
+    // backup dialog keeps it.
     reg::setStoreText("[HKEY_CURRENT_USER\\S]\n\"q\"=\"a\\qb\"\n");
-    EXPECT_EQ(reg::readString("S", "q", ""), "aqb");
+    EXPECT_EQ(reg::readString("S", "q", ""), "a\\qb");
     reg::setStoreText(saved);
     // A key read while missing is found once a write makes it.
     EXPECT_FALSE(reg::keyExists("Software\\B"));
@@ -151,6 +153,150 @@ TEST_F(Registry, StoreTextIsTheFileFormKeptInMemory) {
 
     reload(); // back to the file
     EXPECT_FALSE(reg::keyExists("Software\\B"));
+}
+
+namespace {
+
+// A store file as the store writes it, and the same with one more value.
+const std::string CleanStore = "REGEDIT4\n\n"
+                               "[HKEY_CURRENT_USER\\Software]\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\A]\n\"One\"=\"1\"\n\"Two\"=\"x\\\\y\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\B]\n\"Name\"=\"long value\"\n\n";
+const std::string CleanStoreWithNew =
+    "REGEDIT4\n\n"
+    "[HKEY_CURRENT_USER\\Software]\n\n"
+    "[HKEY_CURRENT_USER\\Software\\A]\n\"New\"=\"n\"\n\"One\"=\"1\"\n\"Two\"=\"x\\\\y\"\n\n"
+    "[HKEY_CURRENT_USER\\Software\\B]\n\"Name\"=\"long value\"\n\n";
+
+class DamagedStore : public Registry {
+protected:
+    void SetUp() override {
+        Registry::SetUp();
+        plat::clock::setFixedLocalTime(plat::clock::LocalTime{2026, 1, 5, 1, 9, 30, 0, 0});
+        plat::notify::setHeadlessEcho(false);
+        plat::notify::clearRecorded();
+    }
+    void TearDown() override {
+        plat::clock::setFixedLocalTime(std::nullopt);
+        plat::notify::clearRecorded();
+        plat::notify::setHeadlessEcho(true);
+    }
+    std::string copyPath() const { return reg::storePath() + ".damaged-20260105"; }
+    // The texts of the boxes shown so far.
+    static std::vector<std::string> boxes() {
+        std::vector<std::string> texts;
+        for (const auto& r : plat::notify::recorded()) texts.push_back(r.text);
+        return texts;
+    }
+};
+
+} // namespace
+
+// Each damaged file goes through a start (several readers), a change and a
+// save, and a second start.
+TEST_F(DamagedStore, IsKeptBesideItselfAndReportedOnceWithEveryKeyThatReads) {
+    std::string random;
+    uint32_t x = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        x = x * 1103515245u + 12345u;
+        random += static_cast<char>(x >> 24);
+    }
+    const std::string cut = CleanStore.substr(0, CleanStore.find("long") + 2);
+    std::string badLine = CleanStore;
+    badLine.insert(badLine.find("\"Two\""), "\"Count\"=dword:00000002\n");
+    std::string single = CleanStore;
+    single.insert(single.find("\"Two\""), "\"Single\"=\"C:\\Data\"\n");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string saved; // "" when not worked out (random bytes)
+    };
+    const Case cases[] = {
+        {"random bytes", random, ""},
+        {"cut in a line", cut,
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\A]\n\"New\"=\"n\"\n\"One\"=\"1\"\n\"Two\"=\"x\\\\y\"\n\n"
+         "[HKEY_CURRENT_USER\\Software\\B]\n\n"},
+        {"bad line", badLine, CleanStoreWithNew},
+        {"single backslash", single,
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\A]\n\"New\"=\"n\"\n\"One\"=\"1\"\n\"Single\"=\"C:\\\\Data\"\n"
+         "\"Two\"=\"x\\\\y\"\n\n"
+         "[HKEY_CURRENT_USER\\Software\\B]\n\"Name\"=\"long value\"\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "sub");
+        std::filesystem::create_directories(dir.path() / "sub");
+        testsupport::writeFile(reg::storePath(), c.file);
+        reload();
+        plat::notify::clearRecorded();
+        // Several readers, as the libraries of one process are: one box.
+        (void)reg::readString("Software\\A", "One", "");
+        (void)reg::keyExists("Software\\B");
+        (void)reg::valueNames("Software\\A");
+        const std::string store = reg::storePath();
+        EXPECT_EQ(boxes(), std::vector<std::string>{testsupport::sj("環境情報のファイル(") + store +
+                                                    testsupport::sj(")に正しく読みこめない部分がありました。"
+                                                                    "読みこめた環境情報で続けます。\n"
+                                                                    "元のファイルはそのまま(") +
+                                                    copyPath() + testsupport::sj(")に残してあります")});
+        EXPECT_EQ(testsupport::readFile(copyPath()), c.file);
+        struct stat st {};
+        ASSERT_EQ(::stat(copyPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        if (!c.saved.empty()) {
+            EXPECT_EQ(reg::readString("Software\\A", "One", ""), "1");
+            EXPECT_EQ(reg::readString("Software\\A", "Two", ""), "x\\y");
+        }
+
+        ASSERT_TRUE(reg::writeValue("Software\\A", "New", "n"));
+        if (!c.saved.empty()) EXPECT_EQ(testsupport::readFile(store), c.saved);
+        EXPECT_EQ(testsupport::readFile(copyPath()), c.file);
+        // The saved store is clean: no second copy, no second box, and what
+        // it holds stays through any number of loads and saves.
+        for (int start = 0; start < 2; ++start) {
+            reload();
+            EXPECT_EQ(reg::readString("Software\\A", "New", ""), "n");
+            ASSERT_TRUE(reg::writeValue("Software\\A", "New", "n"));
+        }
+        if (!c.saved.empty()) EXPECT_EQ(testsupport::readFile(store), c.saved);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"), {}), 2);
+    }
+    EXPECT_EQ(reg::readString("Software\\A", "Single", ""), "C:\\Data");
+}
+
+// A clean file, or none, is no damage; a damaged file whose copy cannot be
+// made is never written over.
+TEST_F(DamagedStore, CleanOrMissingFilesAreNoDamageAndNoCopyNoSave) {
+    reload();
+    EXPECT_TRUE(reg::writeValue("Software\\A", "One", "1"));
+    testsupport::writeFile(reg::storePath(), CleanStore);
+    reload();
+    EXPECT_EQ(reg::storeText(), CleanStore);
+    EXPECT_TRUE(reg::writeValue("Software\\A", "New", "n"));
+    EXPECT_EQ(testsupport::readFile(reg::storePath()), CleanStoreWithNew);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(copyPath()));
+
+    // Every name the copy could take holds something else.
+    const std::string damaged = CleanStore + "junk\n";
+    testsupport::writeFile(reg::storePath(), damaged);
+    testsupport::writeFile(copyPath(), "other");
+    for (int n = 2; n < 100; ++n) testsupport::writeFile(copyPath() + "-" + std::to_string(n), "other");
+    reload();
+    EXPECT_EQ(reg::readString("Software\\B", "Name", ""), "long value");
+    EXPECT_FALSE(reg::writeValue("Software\\A", "New", "n"));
+    EXPECT_FALSE(reg::flush());
+    EXPECT_EQ(testsupport::readFile(reg::storePath()), damaged);
+    EXPECT_TRUE(boxes().empty());
+    // Once a name is free the copy is made there, told, and the save goes on.
+    std::filesystem::remove(copyPath() + "-7");
+    EXPECT_TRUE(reg::flush());
+    EXPECT_EQ(testsupport::readFile(copyPath() + "-7"), damaged);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(testsupport::readFile(reg::storePath()), CleanStoreWithNew);
 }
 
 // The same as FailedSaveKeepsTheOldFile on a real small disk that fills up,
