@@ -31,6 +31,10 @@ VELL_EXPORT int32_t CalcPostfix(const char* postfix, const TArmoredKnight* ak);
 // temporary folder; the buffer is handed back before anything can fail.
 VELL_EXPORT uint32_t StartSystem(const cv::SystemInit* init, cv::GameMessageBuffer** bufferOut);
 VELL_EXPORT int32_t EndSystem();
+// A new event of the plug-in (one run of its start button): what the game
+// processor says once per event (41009, a base message set that cannot be
+// loaded) it says again.
+VELL_EXPORT void BeginEvent();
 // Reseeds the dice from the local time of day; returns the seed.
 VELL_EXPORT int32_t RandomizeSystem();
 // Keeps the settings by pointer for the steps and the formatting that follow.

@@ -102,6 +102,10 @@ VELL_EXPORT int32_t EndSystem() {
     });
 }
 
+VELL_EXPORT void BeginEvent() {
+    cv::BeginEvent();
+}
+
 // Reseeds the dice from the local time of day; returns the new seed.
 VELL_EXPORT int32_t RandomizeSystem() {
     return cv::RandomizeSystem();

@@ -262,7 +262,16 @@ uint32_t LoadPlayMessages() {
     if (isFolder(base)) {
         SetFolderSlot(SlotBasic, base);
     } else if (uint32_t r = LoadMsgArchive(SlotBasic, base); r != MsgOk) {
-        plat::msg::showError(BaseSetFailure);
+        // Every match of an event loads the same base set: the game master
+        // hears of it once per event, with the file that was looked for.
+        bool& reported = Module().System.BaseSetReported;
+        if (!reported) {
+            reported = true;
+            if (base.empty())
+                plat::msg::showError(BaseSetFailure);
+            else
+                plat::msg::showErrorNaming(BaseSetFailure, plat::resolvePath(base));
+        }
         return r;
     }
     ChooseAnnouncer();

@@ -63,7 +63,8 @@ bool LoadArchivePilotTemplates(int slot, int side);
 // SetAkData's and RestoreGameContext's load: the table of loaded sets
 // emptied, the base set loaded, then the announcer, the computer sets and
 // the pilot sets chosen and loaded. 0, or the archive error when the base
-// set cannot be loaded (message 41009 is shown and no set is chosen).
+// set cannot be loaded (no set is chosen; message 41009, with the file on a
+// line of its own, is shown the first time in an event: BeginEvent).
 uint32_t LoadPlayMessages();
 
 // The words of side 0 or 1 for this match: its pilot set's first-person

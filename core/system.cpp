@@ -44,6 +44,7 @@ intptr_t clampCount(intptr_t count, intptr_t max) {
 uint32_t StartSystem(const SystemInit& init, GameMessageBuffer*& bufferOut) {
     ModuleState& m = Module();
     KeepOpenMatchFiles();
+    BeginEvent();
     for (int t = 0; t < TemplateTableCount; ++t) {
         if (!m.Templates[t]) m.Templates[t] = std::make_unique<TemplateTable>();
         // A path that does not fit is dropped rather than cut: a cut path
@@ -105,6 +106,10 @@ void EndSystem() {
     m.PilotEntries = nullptr;
     m.AnnouncerCount = m.ComputerCount = m.PilotCount = 0;
     m.System.Started = false;
+}
+
+void BeginEvent() {
+    Module().System.BaseSetReported = false;
 }
 
 DisplaySettings ReadDisplaySettings() {

@@ -48,6 +48,9 @@ struct SystemState {
     bool Started = false; // StartSystem ran and EndSystem has not yet
     // The queue of steps run without a started system, never handed out.
     std::unique_ptr<GameMessageBuffer> Scratch;
+    // The event in progress has been told that its base message set cannot
+    // be loaded (41009).
+    bool BaseSetReported = false;
 };
 
 // Allocates the tables and the queue (handed back in `bufferOut` before
@@ -61,6 +64,11 @@ uint32_t StartSystem(const SystemInit& init, GameMessageBuffer*& bufferOut);
 // Releases only what StartSystem obtained: the library, the tables, the
 // queue. Safe without StartSystem and when called twice.
 void EndSystem();
+
+// A new event of the plug-in (one run of its start button): what the game
+// processor says once per event, a base message set that cannot be loaded,
+// it says again. StartSystem begins one too.
+void BeginEvent();
 
 // Font and colours of the HTML log from the registry, each value falling
 // back to its default.

@@ -19,7 +19,7 @@ bool Cvcore::load() {
          "RandomizeSystem",     "SetEnvironment",     "StartMatch",  "ProcessMatch",       "EndMatch1",
          "EndMatch2",           "AbortMatch",         "AkViewer",    "DeleteOutputAkFile", "SaveGameContext",
          "DisposeGameMessage",  "RestoreGameContext", "AkViewer2",   "_GetReturnFileName", "GetOutputFault",
-         "TakeBackOpenMatches", "KeepOpenMatches"});
+         "TakeBackOpenMatches", "KeepOpenMatches",    "BeginEvent"});
     EXPECT_TRUE(ok) << Lib.error();
     if (!ok) return false;
     Infix2Postfix = Lib.function<decltype(Infix2Postfix)>("Infix2Postfix");

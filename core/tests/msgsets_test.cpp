@@ -3,6 +3,7 @@
 #include "core/module.h"
 #include "core/msgarchive.h"
 #include "core/msgsets.h"
+#include "core/system.h"
 #include "narrationtest.h"
 #include "platform/notify.h"
 #include "platform/random.h"
@@ -272,11 +273,20 @@ TEST_F(MsgSetsTest, PilotSetFile) {
     EXPECT_EQ(tableLine(6, 3), "「……あばよ！」"); // stays
 }
 
+// A missing base set fails every match's load, and the game master is told
+// once per event, with the file that was looked for.
 TEST_F(MsgSetsTest, BaseSetMissing) {
     baseSet(sample("Message/missing.kwp"));
     EXPECT_EQ(load(), cv::MsgFailed);
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
+    EXPECT_EQ(plat::notify::recorded()[0].text,
+              sj("基本メッセージの読み込みに失敗しました\n") + sample("Message/missing.kwp"));
     EXPECT_EQ(id(gs.ChosenAnnouncer.Id), "");
+    EXPECT_EQ(load(), cv::MsgFailed); // the next match of the event
+    EXPECT_EQ(plat::notify::recorded().size(), 1u);
+    cv::BeginEvent();
+    EXPECT_EQ(load(), cv::MsgFailed);
+    EXPECT_EQ(plat::notify::recorded().size(), 2u);
     baseSet(sample("Message/Basic/"));
     EXPECT_EQ(load(), cv::MsgOk);
     EXPECT_EQ(cv::MessageSlotAt(cv::SlotBasic).Name, sample("Message/Basic/"));

@@ -3,6 +3,7 @@
 
 #include "core/module.h"
 #include "core/msgarchive.h"
+#include "core/system.h"
 #include "platform/random.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ void NarrationTest::SetUpTestSuite() {
 void NarrationTest::SetUp() {
     FightTest::SetUp();
     narration(true);
+    cv::BeginEvent(); // each test an event of its own
     cv::ModuleState& m = cv::Module();
     for (auto& t : m.Templates) t = std::make_unique<cv::TemplateTable>();
     m.Announcers = announcers;

@@ -311,7 +311,9 @@ bool TourRun::RunTourMatch(modes::RunThread& thread, int round, BracketNode& nod
         // third-place match).
         const modes::Entrant& entrant = *bracket_.entrantOf(side[k].Index);
         if (!engine_->load(settings_, *sides_, k, entrant.nextAkFile())) {
-            if (modes::stopOnLostAkOutput(entrant)) return false;
+            // A file that cannot be read has stopped the run (its one
+            // report): no walkover stands for a match nobody could fight.
+            if (thread.faulted()) return false;
             sides_->Ak[k] = TArmoredKnight{};
         }
         row->Stage = round;

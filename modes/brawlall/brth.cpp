@@ -185,9 +185,9 @@ void TBRoyal::checkScript() {
 }
 
 void TBRoyal::leaveUnloaded(int a, int b, const bool loaded[2]) {
-    // A fighter whose AK cannot be read (reported once, as it is never
-    // loaded again) leaves the game, marked absent in the result table;
-    // its opponent is free again.
+    // Outside a run thread a file that cannot be read stops nothing: the
+    // fighter whose AK it is (reported, and never loaded again) leaves the
+    // game, marked absent in the result table; its opponent is free again.
     const int sides[2] = {a, b};
     for (int k = 0; k < 2; ++k) {
         RoyalEntryRecord& r = row(sides[k]);
@@ -216,9 +216,10 @@ void TBRoyal::StartRoyalFight(int a, int b) {
         loaded[k] = modes::loadAkFile(fight->Settings, fight->Ak[k], k,
                                       entrants_[static_cast<size_t>(fight->Entrant[k])].nextAkFile());
     if (!loaded[0] || !loaded[1]) {
-        for (int k = 0; k < 2; ++k)
-            if (!loaded[k] && modes::stopOnLostAkOutput(entrants_[static_cast<size_t>(fight->Entrant[k])]))
-                return;
+        // A file that cannot be read has stopped the run (its one report)
+        // and taken back the fights still open: none goes on, and none
+        // starts.
+        if (thread_ && thread_->faulted()) return;
         leaveUnloaded(a, b, loaded);
         return;
     }

@@ -14,9 +14,9 @@
 // arrives at the RoyalView there. Stopping leaves the running fights
 // unfinished, and their cut logs take their names as the run ends
 // (KeepOpenMatches); the script's end line and WM_GAMEDONE follow in every
-// case but a stop on a fault (a file of the event not written, a second
-// entrant's AK file not read: reported once, no table; the open fights
-// leave no logs). A viewer script the disk did not take whole is such a
+// case but a stop on a fault (a file of the event not written, an
+// entrant's AK file not read as its fight starts: reported once, no table;
+// the open fights leave no logs). A viewer script the disk did not take whole is such a
 // fault: it is removed.
 #pragma once
 

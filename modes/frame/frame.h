@@ -69,9 +69,9 @@
 // RunThread::post (SyncProgress and the like) and ends with postGameDone()
 // unless the mode says otherwise after a cancel. A file of the event not
 // written (fightMatch asks the game processor after every match; a mode
-// that steps matches itself calls stopOnOutputFault) or a second entrant's
-// AK file not read stops the run as a cancel does, after one report, and
-// no WM_GAMEDONE follows. The set-up window waits for the thread through
+// that steps matches itself calls stopOnOutputFault) or an entrant's AK
+// file not read (readAkFile) stops the run as a cancel does, after one
+// report, and no WM_GAMEDONE follows. The set-up window waits for the thread through
 // the event loop before anything the thread uses is freed.
 #pragma once
 

@@ -7,6 +7,8 @@
 #include "modes/frame/imports.h"
 #include "modes/frame/runthread.h"
 #include "platform/catalogue.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 #include <string>
 
@@ -20,6 +22,34 @@ std::unique_ptr<MatchSides> makeMatchSides() {
 
 namespace {
 constexpr int CannotReadAkFile = 41022;
+constexpr int AkFolderMissing = 41053;
+
+// The folder part of an AK file's path, without its last separator; empty
+// for a bare file name (the current folder, which is there).
+std::string folderOf(std::string_view path) {
+    const plat::PathParts parts = plat::splitPath(path);
+    std::string folder = parts.drive + parts.dir;
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
+// Reads the file, reporting why it cannot: a folder that is not there
+// (41053 naming the folder: every file of it would fail alike, so the
+// folder is what the game master has to look for), a file the AK data
+// library cannot open (it shows 41022 itself), a file that holds no AK
+// data (41022 here; the library says nothing of it).
+bool readReporting(TArmoredKnight& ak, std::string_view path) {
+    if (!acceptAkPath(path)) return false;
+    const std::string folder = folderOf(path);
+    if (!folder.empty() && !plat::isDirectory(folder)) {
+        plat::msg::showError(AkFolderMissing, {folder});
+        return false;
+    }
+    std::string p(path);
+    const int32_t result = LoadAkData(&ak, p.c_str());
+    if (result == akdata::LoadBadHead) plat::msg::showError(CannotReadAkFile, {path});
+    return result == 0;
+}
 } // namespace
 
 bool fitsAkFileField(std::string_view path) {
@@ -34,17 +64,12 @@ bool acceptAkPath(std::string_view path) {
 
 bool readAkFile(TArmoredKnight& ak, std::string_view path) {
     ak = TArmoredKnight{};
-    bool read = false;
-    if (acceptAkPath(path)) {
-        std::string p(path);
-        const int32_t result = LoadAkData(&ak, p.c_str());
-        // A file without an AK data head line: the AK data library says
-        // nothing.
-        if (result == akdata::LoadBadHead) plat::msg::showError(CannotReadAkFile, {path});
-        read = result == 0;
-    }
-    if (!read)
-        if (RunThread* run = RunThread::current()) run->unreadableAkFile(path);
+    RunThread* run = RunThread::current();
+    // The run has stopped on a fault, reported already: nothing more is
+    // read, so nothing more is said.
+    if (run && run->faulted()) return false;
+    const bool read = readReporting(ak, path);
+    if (!read && run) run->stopOnFault();
     return read;
 }
 
@@ -71,13 +96,6 @@ std::array<std::string, 2> returnFileNames(const GameSettings& settings, std::st
         modes::outputStem(sjis::readField(settings.AkFile2)))
         names[1].clear();
     return names;
-}
-
-bool stopOnLostAkOutput(const Entrant& entrant) {
-    RunThread* run = RunThread::current();
-    if (entrant.Written.empty() || !run) return false;
-    run->stopOnFault();
-    return true;
 }
 
 bool stopOnOutputFault() {
@@ -119,9 +137,8 @@ MatchOutcome fightMatch(GameSettings& settings, MatchSides& sides, std::string_v
 MatchOutcome playMatch(GameSettings& settings, MatchSides& sides, std::string_view path1,
                        std::string_view path2, std::string_view logName, std::string_view title,
                        std::string_view akOutputFolder, const std::atomic<bool>* stop) {
-    bool first = loadSide(settings, sides, 0, path1);
-    bool second = loadSide(settings, sides, 1, path2);
-    if (!first || !second) return MatchOutcome{};
+    // One report: side 2 is not read once side 1 could not be.
+    if (!loadSide(settings, sides, 0, path1) || !loadSide(settings, sides, 1, path2)) return MatchOutcome{};
     return fightMatch(settings, sides, logName, title, akOutputFolder, stop);
 }
 

@@ -22,8 +22,6 @@
 
 namespace modes {
 
-struct Entrant;
-
 // A plug-in's combatant state buffer: 1929 bytes, of which the game
 // processor's record takes the first part.
 #pragma pack(push, 1)
@@ -75,12 +73,15 @@ bool fitsAkFileField(std::string_view path);
 bool acceptAkPath(std::string_view path);
 
 // Reads an entrant's AK data file into `ak` (zero-filled first). False, and
-// the reason reported once, when the AK cannot take part: a path that does
-// not fit the AK file fields (acceptAkPath; not read), a file LoadAkData
-// cannot open (it shows 41022 itself), a file that holds no AK data
-// (41022 shown here; the AK data library says nothing of it). Inside a
-// run, a second file that cannot be read stops the run
-// (RunThread::unreadableAkFile).
+// the reason reported in one box, when the AK cannot take part: a path that
+// does not fit the AK file fields (acceptAkPath; not read), a folder that
+// is not there (41053 "機体データのフォルダ(%s)が見つかりません" naming the
+// folder; not read), a file LoadAkData cannot open (it shows 41022 itself),
+// a file that holds no AK data (41022 shown here; the AK data library says
+// nothing of it). Inside a run the first such file stops the run
+// (RunThread::stopOnFault): no match goes on without an entrant whose file
+// the event needs; a run that has stopped on a fault reads nothing more
+// and says nothing more.
 bool readAkFile(TArmoredKnight& ak, std::string_view path);
 
 // readAkFile into `ak`, and GameSettings.AkFile1 (side 0) or AkFile2
@@ -89,13 +90,6 @@ bool loadAkFile(GameSettings& settings, TArmoredKnight& ak, int side, std::strin
 
 // loadAkFile into side 0 or 1 of `sides`.
 bool loadSide(GameSettings& settings, MatchSides& sides, int side, std::string_view path);
-
-// After an entrant's AK file failed to load for its next match (reported
-// already): when it is the output AK file this run wrote for the entrant,
-// the run stops as on a fault, and true. The match must start from that
-// file; one started from an older file would give back a file that misses
-// matches.
-bool stopOnLostAkOutput(const Entrant& entrant);
 
 // After the game processor's steps of a match: when a file of the match
 // could not be created or written (the game processor has reported it,
@@ -115,7 +109,8 @@ MatchOutcome fightMatch(GameSettings& settings, MatchSides& sides, std::string_v
 
 // Loads both sides, then fights. An AK that cannot be loaded leaves the
 // match unplayed (Played false, no log written): a record the AK data
-// library could not read is no fighter.
+// library could not read is no fighter. Side 2 is not read when side 1
+// could not be.
 MatchOutcome playMatch(GameSettings& settings, MatchSides& sides, std::string_view path1,
                        std::string_view path2, std::string_view logName, std::string_view title,
                        std::string_view akOutputFolder, const std::atomic<bool>* stop = nullptr);

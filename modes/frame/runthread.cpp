@@ -22,13 +22,6 @@ void RunThread::stopOnFault() {
     if (!faulted_.exchange(true)) host_.stoppedOnFault();
 }
 
-void RunThread::unreadableAkFile(std::string_view path) {
-    if (unreadable_.empty())
-        unreadable_.assign(path);
-    else if (path != unreadable_)
-        stopOnFault();
-}
-
 void RunThread::postGameDone() {
     if (!faulted()) host_.postGameDone();
 }
@@ -52,6 +45,7 @@ void RunThread::start(Body body) {
     thread_ = std::thread([this, body = std::move(body)] {
         currentRun = this;
         try {
+            BeginEvent();
             body(*this);
         } catch (...) {
             // A failure inside the run ends it; the window is told below.

@@ -15,12 +15,16 @@
 //
 // A fault stops the run the same way, once it has been reported: a file of
 // the event that could not be written (the game processor's logs, digest
-// and output AK files, the mode's own files), or a second entrant's AK
-// file that could not be read (one is left out of its matches, as the
-// modes say). stopOnFault() tells the thread to terminate and the window
-// to close as its cancel closes it; no WM_GAMEDONE follows, so no table is
-// published for matches that were not played, and every match still in
-// progress (the battle royal's open fights) takes back the files it wrote.
+// and output AK files, the mode's own files), or an entrant's AK file that
+// could not be read (readAkFile, match.h). stopOnFault() tells the thread
+// to terminate and the window to close as its cancel closes it; no
+// WM_GAMEDONE follows, so no table is published for matches that were not
+// played, and every match still in progress (the battle royal's open
+// fights) takes back the files it wrote.
+//
+// Each run is one event for the game processor (BeginEvent): what it says
+// once per event (a base message set that cannot be loaded) it says again
+// in the next run.
 //
 // Usage, in the mode's progress window:
 //     thread_ = std::make_unique<RunThread>(host);
@@ -71,7 +75,8 @@ public:
     RunThread(const RunThread&) = delete;
     RunThread& operator=(const RunThread&) = delete;
 
-    // Starts the thread at normal priority. The body's exceptions end the
+    // Starts the thread at normal priority; a new event begins for the
+    // game processor before the body runs. The body's exceptions end the
     // run quietly; finished() always follows.
     void start(Body body);
     bool started() const { return thread_.joinable(); }
@@ -87,9 +92,6 @@ public:
     // cancel (once).
     void stopOnFault();
     bool faulted() const { return faulted_.load(); }
-    // An entrant's AK file could not be read (reported already): the
-    // second such file of the run stops it.
-    void unreadableAkFile(std::string_view path);
 
     RunHost& host() { return host_; }
     void post(std::function<void()> call) { host_.post(std::move(call)); }
@@ -103,7 +105,6 @@ private:
     RunHost& host_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> faulted_{false};
-    std::string unreadable_; // the first entrant's AK file that could not be read
     std::thread thread_;
 };
 

@@ -130,7 +130,8 @@ void LeagueRun::Execute(modes::RunThread& thread) {
     std::unique_ptr<modes::MatchSides> sides = modes::makeMatchSides();
     auto kept = std::make_unique<TArmoredKnight>();
     int done = 0;
-    for (int i = 0; i < n; ++i) {
+    // The last entrant has met everybody as side 2: nothing is read for it.
+    for (int i = 0; i + 1 < n; ++i) {
         modes::Entrant& first = entrants_[static_cast<size_t>(i)];
         if (!first.Absent && !modes::loadSide(settings_, *sides, 0, first.Path)) first.Absent = true;
         *kept = sides->Ak[0];

@@ -430,7 +430,9 @@ void TeamRun::RunTeamMatch(modes::RunThread& thread, modes::MatchSides& sides, c
         r.OwnAkDestroyed = 0;
         r.OwnPilotKilled = 0;
         if (!loaded) {
-            if (modes::stopOnLostAkOutput(member)) return;
+            // A file that cannot be read has stopped the run (its one
+            // report).
+            if (thread.faulted()) return;
             continue; // cannot appear: loses by walkover
         }
         int32_t value = sides.Ak[t].MachineValue, total = sides.Ak[t].TotalCr;

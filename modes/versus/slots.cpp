@@ -61,12 +61,14 @@ bool VersusSlots::load(int slot, std::string_view path) {
     return true;
 }
 
-void VersusSlots::reload() {
+bool VersusSlots::reload() {
     for (int slot = 0; slot < 2; ++slot) {
         if (!loaded_[slot]) continue;
         auto scratch = std::make_unique<TArmoredKnight>();
-        if (LoadAkData(scratch.get(), path_[slot].c_str()) == 0) records_->Ak[slot] = *scratch;
+        if (!modes::readAkFile(*scratch, path_[slot])) return false;
+        records_->Ak[slot] = *scratch;
     }
+    return true;
 }
 
 std::string VersusSlots::title() const {
@@ -80,9 +82,10 @@ bool prepareMatch(GameSettings& settings, const ConfHeader& header, const MsgWor
     settings.Words[1] = words;
     settings.Options[Opt36] = 1;
     settings.Options[OptMessagesOff] = 0;
+    BeginEvent();
     SetEnvironment(&settings);
 
-    slots.reload();
+    if (!slots.reload()) return false;
     sjis::writeField(settings.AkFile1, slots.path(0));
     sjis::writeField(settings.AkFile2, slots.path(1));
 

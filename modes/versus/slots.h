@@ -49,9 +49,11 @@ public:
         return bothLoaded() && (hasResultText || !logOutput);
     }
 
-    // Reads both slots again from their files before a match; a slot whose
-    // file no longer loads keeps the record it had.
-    void reload();
+    // Reads both slots again from their files before a match. False at the
+    // first file that no longer loads (modes::readAkFile has said why, in
+    // one box: its folder gone, the file gone or no AK data); that slot
+    // keeps the record it had.
+    bool reload();
 
     // The match title: slot 0's pilot, " Vs ", slot 1's pilot.
     std::string title() const;
@@ -66,17 +68,20 @@ private:
     int active_ = 0;
 };
 
-// The start of a match after the result file was tested: both word records
-// := the message table's, option 36 on and 37 (messages off) off whatever
-// the conf says about log output, SetEnvironment; both slots read again,
-// GameSettings.AkFile1/2 := their paths; with ConfHeader.CheckWeaponData
-// the weapon catalog and the entry check of slot 0, then slot 1; the
-// temporary files a crash left in the results and AK output folders
-// removed (a match writes into both: its logs, and its output AK files or
-// those of a match put on hold); then SetAkData with the slots' records
-// and the two states. False when the
-// catalog is missing or a check stopped the start (nothing is shown then
-// beyond what the AK data library and the check dialog showed).
+// The start of a match after the result file was tested, a new event for
+// the game processor (BeginEvent): both word records := the message
+// table's, option 36 on and 37 (messages off) off whatever the conf says
+// about log output, SetEnvironment; both slots read again (a file that no
+// longer reads ends the start after its one report: no match is fought
+// from a record its file no longer holds), GameSettings.AkFile1/2 := their
+// paths; with ConfHeader.CheckWeaponData the weapon catalog and the entry
+// check of slot 0, then slot 1; the temporary files a crash left in the
+// results and AK output folders removed (a match writes into both: its
+// logs, and its output AK files or those of a match put on hold); then
+// SetAkData with the slots' records and the two states. False when a slot
+// did not read, the catalog is missing or a check stopped the start
+// (nothing is shown then beyond that report and what the AK data library
+// and the check dialog showed).
 bool prepareMatch(GameSettings& settings, const ConfHeader& header, const MsgWords& words, VersusSlots& slots,
                   cv::CombatantState& state1, cv::CombatantState& state2);
 

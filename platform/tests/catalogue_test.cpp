@@ -73,6 +73,7 @@ TEST(Catalogue, EntriesForCausesTheSystemDidNotName) {
                                          "次のファイルは登録しませんでした\n%s"));
     EXPECT_EQ(plat::msg::text(41052), sj("機体データの出力先フォルダ(%s)にある参加機体のファイルが試合結果で上書きされるため、"
                                          "試合を開始できません"));
+    EXPECT_EQ(plat::msg::text(41053), sj("機体データのフォルダ(%s)が見つかりません"));
     EXPECT_EQ(plat::msg::text(41026), sj("データフォルダ(%s)を作成できません"));
     EXPECT_EQ(plat::msg::text(41027), sj("サンプルデータをファイル(%s)に作成できません"));
     EXPECT_EQ(plat::msg::text(41028),
@@ -92,6 +93,8 @@ TEST(Catalogue, EntriesForCausesTheSystemDidNotName) {
 TEST(Catalogue, FilesAreNamedAsTheFileSystemSpellsThem) {
     EXPECT_EQ(plat::msg::format(41022, {"/tmp/x/prog/AkData\\ak08.dat"}),
               sj("機体データをファイル(/tmp/x/prog/AkData/ak08.dat)から読みこめません"));
+    EXPECT_EQ(plat::msg::format(41053, {"/tmp/x/prog/AkData\\sub"}),
+              sj("機体データのフォルダ(/tmp/x/prog/AkData/sub)が見つかりません"));
     EXPECT_EQ(plat::msg::format(41043, {sj("\\cvv\\表\\VLCNF1")}),
               sj("試合設定ファイル(/cvv/表/VLCNF1)の形式が不正です"));
     // A typed relative name stays as typed; a node's name is no path.

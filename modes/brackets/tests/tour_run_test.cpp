@@ -546,7 +546,10 @@ TEST_F(TourRealRun, ReturnedFilesInTheOutputFolderCarryEveryMatch) {
         EXPECT_EQ(testsupport::readFile(path("ak/" + stem + ".da1")), bytes);
 }
 
-TEST_F(TourRealRun, AnUnloadableEntrantLosesByWalkover) {
+// A file that holds no AK data among the entrants (it was changed after
+// the start's check): match 1 (seeds 3 and 2) cannot be set up, and the
+// run stops after that one box instead of giving seed 2 a walkover.
+TEST_F(TourRealRun, AnUnreadableEntrantStopsTheRun) {
     testsupport::writeFile(path("ak/broken.dat"), "not an AK\r\n");
     modes::EntrantList list;
     for (int n : {1, 3}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
@@ -556,15 +559,60 @@ TEST_F(TourRealRun, AnUnloadableEntrantLosesByWalkover) {
     brackets::TourEngine real;
     TestHost host;
     run(real, host);
-    // Match 1 (seeds 3 and 2): the broken file gives seed 2 the walkover;
-    // the final is fought.
-    EXPECT_FALSE(std::filesystem::exists(path("result/tm_01_001.txt")));
-    EXPECT_TRUE(std::filesystem::exists(path("result/tm_04_002.txt")));
-    EXPECT_NE(std::find_if(memo_.begin(), memo_.end(),
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, plat::msg::format(41022, {akFolder() + "\\broken.dat"}));
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(host.gameDone(), 0);
+    EXPECT_EQ(std::find_if(memo_.begin(), memo_.end(),
                            [](const std::string& l) { return l.find(sj("不戦勝")) != std::string::npos; }),
               memo_.end());
-    EXPECT_EQ(+bracket_.entrants()[2].row()->Stage, 1);
-    EXPECT_EQ(+bracket_.entrants()[1].row()->Wins, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("result/tm_04_002.txt")));
+}
+
+// The AK folder goes away once match 1 (ak05 against ak06) has written its
+// outputs: match 2 cannot read ak01's own file, and the run stops after
+// one box naming the folder.
+TEST_F(TourRealRun, AVanishedAkFolderStopsTheRunAfterOneBox) {
+    std::filesystem::remove(path("out/ak01.da1"));
+    modes::EntrantList list;
+    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
+    bracket_.build(5, std::move(list), false);
+    brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    brackets::TourEngine real;
+    TestHost host;
+    host.setOnPost([this] {
+        if (std::filesystem::exists(path("out/ak05.da1"))) std::filesystem::remove_all(path("ak"));
+    });
+    run(real, host);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(host.gameDone(), 0);
+    EXPECT_TRUE(std::filesystem::exists(path("result/tm_01_001.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("result/tm_02_002.txt")));
+}
+
+// Without the base message set each of the four matches fails to load it:
+// the game master is told once.
+TEST_F(TourRealRun, AMissingMessageSetIsSaidOnceInTheRun) {
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::Tournament), settings_,
+                                                header_, sources_);
+    ASSERT_TRUE(setup_->startSystem());
+    modes::EntrantList list;
+    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
+    bracket_.build(5, std::move(list), false);
+    brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    brackets::TourEngine real;
+    TestHost host;
+    run(real, host);
+    EXPECT_EQ(host.gameDone(), 1);
+    EXPECT_EQ(counter_, 5);
+    EXPECT_EQ(boxesOf(41009), 1);
+    EXPECT_EQ(plat::notify::recorded().size(), 1u);
 }
 
 // Five entrants: match 1 is seed 4 (ak05) against seed 5 (ak06), match 2

@@ -3,7 +3,8 @@
 // script and the result file as golden text, the winner's next fight on
 // its output AK file with its drain data, what the window is handed, a run
 // cancelled while its first fight is running or while the old outputs are
-// deleted, and an entrant whose AK cannot be read when its fight starts.
+// deleted, runs stopped by an AK file or the AK folder that cannot be read
+// when a fight starts, and a base message set that cannot be loaded.
 #include "modes/brawlall/brth.h"
 #include "modes/brawlall/royal.h"
 #include "modes/brawlall/tests/royaltest.h"
@@ -362,19 +363,62 @@ TEST_F(RoyalRunTest, AFaultStopLeavesNoLogOfAnOpenFight) {
     expectNoTemporaryFile("result");
 }
 
-TEST_F(RoyalRunTest, AnAkThatCannotBeReadLeavesTheGame) {
-    // Gone after the entrants were made: its fight cannot start.
+// Gone after the entrants were made: the first fight cannot start, and
+// the run stops after that one box; no fight goes on without it.
+TEST_F(RoyalRunTest, AnAkThatCannotBeReadStopsTheRun) {
     std::filesystem::remove(path("ak/r2.dat"));
     run();
-    EXPECT_EQ(host_.events(), (std::vector<std::string>{"gamedone", "finished"}));
-    EXPECT_EQ(+row(1).OutStatus, 0);
-    EXPECT_EQ(+row(1).FightTurn, 0);
-    // The other two fought each other.
-    EXPECT_EQ(run_->fightsStarted(), 1);
-    EXPECT_EQ(run_->fightsFinished(), 1);
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"finished"});
+    EXPECT_EQ(run_->fightsStarted(), 0);
     auto rec = plat::notify::recorded();
-    ASSERT_FALSE(rec.empty());
-    EXPECT_EQ(rec.front().text, plat::msg::format(41022, {entrants_[1].Path}));
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, plat::msg::format(41022, {entrants_[1].Path}));
+    EXPECT_FALSE(std::filesystem::exists(path("result/bt_view.vellScript")));
+}
+
+// Four entrants: r1 and r2 meet in turn 1, and so do r3 and r4 (nearer
+// each other than anybody else). The AK folder goes away once fight 1 has
+// started: fight 2 cannot start, which is the one box, naming the folder;
+// the run stops, and the open fight 1 takes back what it wrote, as at any
+// fault stop.
+TEST_F(RoyalRunTest, AVanishedAkFolderStopsTheRunAfterOneBox) {
+    royaltest::writeAk(path("ak"), "r3.dat", 3, "", "出現位置［０－９］");
+    royaltest::writeAk(path("ak"), "r4.dat", 4, "", "出現位置［２－９］");
+    entrants_.clear();
+    for (const char* f : {"r1.dat", "r2.dat", "r3.dat", "r4.dat"})
+        entrants_.push_back(modes::makeRoyalEntrant(akFolder(), f));
+    map_ = brawl::BrMap{};
+    map_.Place(10, 10, entrants_, [] { return 0; });
+    brawl::prepareStart(entrants_);
+    run([this](modes::RunThread&) { std::filesystem::remove_all(path("ak")); });
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"finished"});
+    EXPECT_EQ(run_->fightsStarted(), 1);
+    EXPECT_EQ(run_->fightsRunning(), 1);
+    EXPECT_EQ(+row(2).FightTurn, 1);
+    for (const char* file : {"result/bt_001.txt", "result/bt_001.chk", "result/bt_001.htm",
+                             "result/bt_002.txt", "result/bt_view.vellScript"})
+        EXPECT_FALSE(std::filesystem::exists(path(file))) << file;
+    expectNoTemporaryFile("result");
+    EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+}
+
+// Every step of a fight sets the fight up again; without the base message
+// set each fails to load it, and the game master is told once in the run.
+TEST_F(RoyalRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::BrawlAll), settings_,
+                                                header_, sources_);
+    setup_->forceAkOutput();
+    ASSERT_TRUE(setup_->startSystem());
+    run();
+    EXPECT_EQ(host_.events(), (std::vector<std::string>{"gamedone", "finished"}));
+    EXPECT_GE(run_->fightsFinished(), 1);
+    EXPECT_EQ(boxesOf(41009), 1);
+    EXPECT_EQ(plat::notify::recorded().size(), 1u);
 }
 
 // Once fight 1 has written its output files they are gone (their folder

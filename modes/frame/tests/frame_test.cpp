@@ -311,6 +311,16 @@ TEST_F(FrameSetup, EntryCheckRefusesPathsThatWouldBeCutAndFilesThatCannotBeRead)
         EXPECT_NE(rec[0].text.find(file), std::string::npos) << testsupport::u8(rec[0].text);
     }
     EXPECT_EQ(rec[0].text, cannotRead(akFolder() + "/broken.dat"));
+
+    // Entrants of a folder that went away: one box, naming the folder.
+    list.resize(1);
+    list.push_back(modes::makeEntrant(scratch() + "gone", "ak01.dat"));
+    list.push_back(modes::makeEntrant(scratch() + "gone", "ak02.dat"));
+    plat::notify::clearRecorded();
+    EXPECT_FALSE(setup->checkEntrants(list));
+    rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("gone)が見つかりません"));
 }
 
 // The modes that carry an AK from match to match never write over an
@@ -476,6 +486,31 @@ TEST_F(FrameSetup, OneMatchThroughTheGameProcessor) {
     EXPECT_EQ(sjis::readField(settings_.AkFile2), akFolder() + "\\gone.dat");
 }
 
+// A base message set that cannot be loaded is said once in a run however
+// many matches it plays, and again in the next run: each run is an event.
+TEST_F(FrameSetup, AMissingMessageSetIsSaidOnceARun) {
+    missBaseMessages();
+    auto setup = makeSetup();
+    ASSERT_TRUE(setup->startSystem());
+    modes::applyRunSettings(settings_, setup->tables().Words);
+    auto sides = modes::makeMatchSides();
+    for (int event = 1; event <= 2; ++event) {
+        TestHost host;
+        modes::RunThread thread(host);
+        thread.start([&](modes::RunThread&) {
+            for (int match = 0; match < 2; ++match)
+                EXPECT_TRUE(modes::playMatch(settings_, *sides, akFolder() + "\\ak01.dat",
+                                             akFolder() + "\\ak02.dat", resultFolder() + "\\m.txt", "",
+                                             scratch() + "out")
+                                .Played);
+        });
+        ASSERT_TRUE(host.waitFinished());
+        thread.join();
+        EXPECT_EQ(boxesOf(41009), event);
+    }
+    EXPECT_EQ(plat::notify::recorded().size(), 2u);
+}
+
 // ---- Clean-up of an earlier run ---------------------------------------------------
 
 class FrameCleanup : public ModeTest {};
@@ -597,21 +632,23 @@ TEST(FrameRun, TerminateIsCooperativeAndTheDestructorJoins) {
     EXPECT_EQ(host.events(), std::vector<std::string>{"finished"});
 }
 
-// A second entrant's file that cannot be read, or a file of the run that
-// cannot be written, stops the run once: terminated, the window told, no
-// WM_GAMEDONE, and a later fault of the run is not reported again.
+// An entrant's file that cannot be read, or a file of the run that cannot
+// be written, stops the run at once: terminated, the window told, no
+// WM_GAMEDONE, one box; the run reads no more files and a later fault of
+// the run is not reported again.
 TEST(FrameRun, AFaultStopsTheRunOnceWithoutGameDone) {
     plat::notify::setHeadlessEcho(false);
     plat::notify::clearRecorded();
+    testsupport::TempDir dir;
+    const std::string gone = dir.folder() + "ak";
     TestHost host;
     modes::RunThread thread(host);
-    thread.start([](modes::RunThread& t) {
+    thread.start([&gone](modes::RunThread& t) {
         EXPECT_EQ(modes::RunThread::current(), &t);
-        t.unreadableAkFile("a.dat");
-        t.unreadableAkFile("a.dat"); // the same entrant met again
-        EXPECT_FALSE(t.terminated());
-        t.unreadableAkFile("b.dat");
+        auto ak = std::make_unique<TArmoredKnight>();
+        EXPECT_FALSE(modes::readAkFile(*ak, gone + "\\a.dat"));
         EXPECT_TRUE(t.terminated());
+        EXPECT_FALSE(modes::readAkFile(*ak, gone + "\\b.dat"));
         modes::reportRunFile(41020, "bt_view.vellScript");
         t.postGameDone();
     });
@@ -619,7 +656,9 @@ TEST(FrameRun, AFaultStopsTheRunOnceWithoutGameDone) {
     thread.join();
     EXPECT_EQ(modes::RunThread::current(), nullptr);
     EXPECT_EQ(host.events(), (std::vector<std::string>{"fault", "finished"}));
-    EXPECT_TRUE(plat::notify::recorded().empty());
+    ASSERT_EQ(plat::notify::recorded().size(), 1u);
+    EXPECT_EQ(plat::notify::recorded()[0].text, sj("機体データのフォルダ(") + gone + sj(")が見つかりません"));
+    plat::notify::clearRecorded();
 
     TestHost other;
     modes::RunThread second(other);

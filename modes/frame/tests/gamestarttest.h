@@ -69,13 +69,11 @@ protected:
     }
 
     // The basic message archive of the settings store goes missing: the
-    // game processor reports it (41009) on the run thread as every match is
-    // set up, a report cancelWhileHeld holds. The start's entry check reads
-    // the entrants' AK files, so a file taken away before the start no
-    // longer reaches the run.
-    void holdTheFirstMatch() {
-        plat::reg::writeValue("Software\\Corvane\\Message\\Standard", "Path", "Message\\Missing.kwp");
-    }
+    // game processor reports it (41009) on the run thread as the first
+    // match is set up, a report cancelWhileHeld holds. The start's entry
+    // check reads the entrants' AK files, so a file taken away before the
+    // start no longer reaches the run.
+    void holdTheFirstMatch() { missBaseMessages(); }
 
     // A missing record of the three refuses the call without a window.
     void expectMissingRecordsAreRefused() {

@@ -15,6 +15,7 @@
 #include "base/sjis.h"
 #include "modes/frame/match.h"
 #include "modes/frame/runthread.h"
+#include "platform/catalogue.h"
 #include "platform/clock.h"
 #include "platform/journal.h"
 #include "platform/notify.h"
@@ -75,6 +76,23 @@ inline void seedEverything(uint32_t general = 1) {
     plat::clock::setFixedEpochSeconds(1775394429);
     RandomizeSystem();
     plat::random::seed(general);
+}
+
+// The boxes the headless notifier recorded of message `id`: those whose
+// text begins as the message's does, up to the first name ("%s") in it.
+inline int boxesOf(int id) {
+    const std::string_view text = plat::msg::text(id);
+    const std::string_view head = text.substr(0, text.find("%s"));
+    int count = 0;
+    for (const plat::notify::Request& r : plat::notify::recorded()) count += r.text.starts_with(head);
+    return count;
+}
+
+// The basic message archive of the settings store goes missing: every match
+// the game processor sets up fails to load it (41009). Read by the message
+// table of a set-up made afterwards.
+inline void missBaseMessages() {
+    plat::reg::writeValue("Software\\Corvane\\Message\\Standard", "Path", "Message\\Missing.kwp");
 }
 
 class ModeTest : public ::testing::Test {

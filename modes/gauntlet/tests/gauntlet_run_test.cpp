@@ -2,13 +2,15 @@
 // processor between sample AKs, with fixed seeds: the progress hand-offs,
 // WM_GAMEDONE, the counters, the settings of the run, that nothing of the
 // simulation is kept, and the result file as golden text; then cancelled
-// runs and an enemy whose file vanished.
+// runs, runs stopped by an enemy's file or the AK folder that vanished, and
+// a base message set that cannot be loaded.
 #include "modes/frame/imports.h"
 #include "modes/frame/setup.h"
 #include "modes/frame/standings.h"
 #include "modes/frame/tests/modetest.h"
 #include "modes/frame/textfmt.h"
 #include "modes/gauntlet/gauntletlogic.h"
+#include "platform/catalogue.h"
 
 #include <cstring>
 #include <filesystem>
@@ -168,31 +170,53 @@ TEST_F(GauntletRunTest, CancelledDuringTheRun) {
     EXPECT_EQ(a.Wins + a.Losses + a.Draws, 2);
 }
 
-TEST_F(GauntletRunTest, AnEnemyWhoseFileVanishedFightsNothing) {
-    std::filesystem::remove(path("ak/ak03.dat")); // gone after the start
+// The second enemy's file vanished after the start's check: the run stops
+// as it comes to that enemy, after one box; the first enemy's matches were
+// fought, nothing after them, and no table is published.
+TEST_F(GauntletRunTest, AnEnemyWhoseFileVanishedStopsTheRun) {
+    std::filesystem::remove(path("ak/ak03.dat"));
+    const EntryRecord untouched = *enemies_.entrants()[2].row();
+    TestHost host;
+    run(host, 5);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, plat::msg::format(41022, {akFolder() + "\\ak03.dat"}));
+    EXPECT_EQ(host.gameDone(), 0);
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(progress_.size(), 5u);
+    // The third enemy was never reached: its row is as the file head gave it.
+    EXPECT_EQ(std::memcmp(enemies_.entrants()[2].row(), &untouched, sizeof untouched), 0);
+}
+
+// The AK folder goes away during the first enemy's matches: they go on
+// with the AKs already read; the second enemy cannot be read, and the run
+// stops after one box naming the folder.
+TEST_F(GauntletRunTest, AVanishedAkFolderStopsTheRunAfterOneBox) {
+    TestHost host;
+    host.setOnPost([this] { std::filesystem::remove_all(path("ak")); });
+    run(host, 5);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_EQ(host.gameDone(), 0);
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(progress_.size(), 5u);
+}
+
+// Without the base message set each of the fifteen matches fails to load
+// it: the game master is told once.
+TEST_F(GauntletRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::Gauntlet), settings_,
+                                                header_, sources_);
+    ASSERT_TRUE(setup_->startSystem());
     TestHost host;
     run(host, 5);
     EXPECT_EQ(host.gameDone(), 1);
-    // Its share of the run counts as done: the progress still reaches the end.
-    ASSERT_EQ(progress_.size(), 11u);
-    EXPECT_EQ(progress_[5], std::make_pair(10, 15));
-    EXPECT_EQ(progress_.back(), std::make_pair(15, 15));
-    const EntryRecord& gone = *enemies_.entrants()[1].row();
-    EXPECT_EQ(gone.Wins + gone.Losses + gone.Draws, 0);
-    const EntryRecord& last = *enemies_.entrants()[2].row();
-    EXPECT_EQ(last.Wins + last.Losses + last.Draws, 5);
-    // The AK data library said why, once.
+    EXPECT_EQ(progress_.size(), 15u);
+    EXPECT_EQ(boxesOf(41009), 1);
     EXPECT_EQ(plat::notify::recorded().size(), 1u);
-    // Its row is marked and follows the bands; the others' rates are over
-    // their five matches.
-    EXPECT_TRUE(enemies_.entrants()[1].Absent);
-    gauntlet::computeWinRates(enemies_.entrants());
-    EXPECT_EQ(+last.Stage, last.Wins * 100 / 5);
-    modes::Lines table = gauntlet::resultTable(settings_, modes::standings(enemies_.entrants()));
-    ASSERT_GE(table.size(), 11u);
-    const size_t marked = table.size() - 3; // before the rule and the signature
-    EXPECT_EQ(table[marked].substr(0, 4), sj(" －:"));
-    EXPECT_EQ(table[marked - 1].substr(0, 5), sj("-- ↑"));
 }
 
 } // namespace

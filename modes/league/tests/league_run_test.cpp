@@ -8,12 +8,14 @@
 #include "modes/frame/tables.h"
 #include "modes/frame/tests/modetest.h"
 #include "modes/league/leaguelogic.h"
+#include "platform/catalogue.h"
 
 #include <filesystem>
 
 namespace {
 
 using namespace modetest;
+using testsupport::sj;
 
 class LeagueRunTest : public ModeTest {
 protected:
@@ -155,55 +157,51 @@ TEST_F(LeagueRunTest, CancelDuringTheRunStopsAfterTheNextMatch) {
     EXPECT_FALSE(std::filesystem::exists(path("result/lg_001_004.txt")));
 }
 
-TEST_F(LeagueRunTest, AnEntrantWhoseFileGoesMissingIsLeftOut) {
-    // Gone after the start's check.
+// An entrant's file gone after the start's check: the run stops as entrant
+// 1 first meets it, after that one box; the matches before keep their
+// logs, no match follows and no table is published.
+TEST_F(LeagueRunTest, AnEntrantWhoseFileGoesMissingStopsTheRun) {
     std::filesystem::remove(path("ak/ak04.dat"));
+    TestHost host;
+    run(host);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, plat::msg::format(41022, {akFolder() + "\\ak04.dat"}));
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"post", "post", "fault", "finished"}));
+    EXPECT_TRUE(std::filesystem::exists(path("result/lg_001_003.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("result/lg_001_004.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("result/lg_002_003.txt")));
+    EXPECT_EQ(+entrants_[3].row()->Battles, 0);
+}
+
+// The AK folder goes away after match 1-2: match 1-3 cannot read ak03,
+// and the run stops after one box naming the folder (not one per file).
+TEST_F(LeagueRunTest, AVanishedAkFolderStopsTheRunAfterOneBox) {
+    TestHost host;
+    host.setOnPost([this] { std::filesystem::remove_all(path("ak")); });
+    run(host);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"post", "fault", "finished"}));
+    EXPECT_TRUE(std::filesystem::exists(path("result/lg_001_002.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("result/lg_001_003.txt")));
+}
+
+// Without the base message set each of the six matches fails to load it:
+// the game master is told once.
+TEST_F(LeagueRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::League), settings_, header_,
+                                                sources_);
+    ASSERT_TRUE(setup_->startSystem());
     TestHost host;
     run(host);
     EXPECT_EQ(host.gameDone(), 1);
-    ASSERT_EQ(progress_.size(), 6u);
-    EXPECT_EQ(progress_.back(), std::make_pair(6, 6));
-    // Matches with ak04 leave no log and count nothing.
-    EXPECT_TRUE(std::filesystem::exists(path("result/lg_001_002.txt")));
-    EXPECT_FALSE(std::filesystem::exists(path("result/lg_001_004.txt")));
-    EXPECT_FALSE(std::filesystem::exists(path("result/lg_003_004.txt")));
-    // Reported once, as entrant 1 first met it (no more tries).
-    auto rec = plat::notify::recorded();
-    ASSERT_EQ(rec.size(), 1u);
-    EXPECT_NE(rec[0].text.find("ak04.dat"), std::string::npos);
-    // The other three met each other: two matches each, the rate taken
-    // over those two (an entrant who won both shows 100%, not 2·100/3).
-    league::computeWinRates(entrants_);
-    for (int i = 0; i < 4; ++i) {
-        const EntryRecord& r = *entrants_[static_cast<size_t>(i)].row();
-        const int played = i < 3 ? 2 : 0;
-        EXPECT_EQ(entrants_[static_cast<size_t>(i)].Absent, i == 3) << i;
-        EXPECT_EQ(+r.Battles, played) << i;
-        EXPECT_EQ(r.Wins + r.Losses + r.Draws, played) << i;
-        EXPECT_EQ(+r.Stage, played ? r.Wins * 100 / 2 : 0) << i;
-    }
-    // Its row comes last, marked.
-    modes::Lines results = league::resultTable(settings_, modes::standings(entrants_));
-    ASSERT_EQ(results.size(), 6u + 4 + 2);
-    EXPECT_EQ(results[9].substr(0, 4), testsupport::sj(" －:"));
-}
-
-// A second file that cannot be read in the same run (the AK folder going
-// away) stops the run after its report: no more matches, no table.
-TEST_F(LeagueRunTest, ASecondUnreadableFileStopsTheRun) {
-    testsupport::writeFile(path("ak/broken.dat"), "not an AK\r\n");
-    entrants_.push_back(modes::makeEntrant(akFolder(), "broken.dat"));
-    std::filesystem::remove(path("ak/ak04.dat"));
-    TestHost host;
-    run(host);
-    auto rec = plat::notify::recorded();
-    ASSERT_EQ(rec.size(), 2u);
-    EXPECT_NE(rec[0].text.find("ak04.dat"), std::string::npos);
-    EXPECT_NE(rec[1].text.find("broken.dat"), std::string::npos);
-    // Entrant 1 met 2 and 3, then 4 (left out) and 5 (the stop).
-    EXPECT_EQ(host.events(), (std::vector<std::string>{"post", "post", "post", "fault", "finished"}));
-    EXPECT_TRUE(std::filesystem::exists(path("result/lg_001_003.txt")));
-    EXPECT_FALSE(std::filesystem::exists(path("result/lg_002_003.txt")));
+    EXPECT_EQ(progress_.size(), 6u);
+    EXPECT_EQ(boxesOf(41009), 1);
+    EXPECT_EQ(plat::notify::recorded().size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // processor between sample AKs, into scratch folders, with fixed seeds: the
 // bout order of both styles, the bout logs, the output AK files a winner
 // carries into its next bout, walkovers, the progress hand-offs, WM_GAMEDONE
-// and the result file as golden text; and cancelled runs.
+// and the result file as golden text; runs stopped by a file or the AK
+// folder that cannot be read, a base message set that cannot be loaded,
+// and cancelled runs.
 #include "modes/frame/imports.h"
 #include "modes/frame/setup.h"
 #include "modes/frame/tables.h"
@@ -319,22 +321,59 @@ TEST_F(TeamRunTest, DrawsMoveBothTeamsOnWhenTheWinnerStays) {
     EXPECT_NE(testsupport::u8(resultFile()).find("３ 対 ３ で引き分けです。"), std::string::npos);
 }
 
-TEST_F(TeamRunTest, AMemberWhoseFileIsGoneLosesByWalkover) {
+// A member's file gone after the start's check: its bout cannot be set up,
+// and the run stops after that one box instead of giving a walkover.
+TEST_F(TeamRunTest, AMemberWhoseFileIsGoneStopsTheRun) {
     settings_.Options[OptTeamBattleWinnerStays] = 1;
     fill({"ak01.dat", "ak02.dat", "ak03.dat"}, {"ak04.dat", "ak05.dat", "ak06.dat"});
     std::filesystem::remove(path("ak/ak01.dat"));
     entry_ = teamfight::entryTable(header_, settings_, teams_, fixedTime());
     TestHost host;
     run(host);
-    // The AK data library said why; the right member 1 stays on and meets
-    // left member 2.
     auto rec = plat::notify::recorded();
-    ASSERT_FALSE(rec.empty());
-    EXPECT_EQ(rec[0].text.find(sj("ak01.dat")) != std::string::npos, true) << testsupport::u8(rec[0].text);
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, plat::msg::format(41022, {akFolder() + "\\ak01.dat"}));
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(host.gameDone(), 0);
     EXPECT_FALSE(exists("result/rw_001_001.txt"));
-    EXPECT_TRUE(exists("result/rw_002_001.txt"));
-    EXPECT_NE(memoText().find("-------- 不戦勝 --------|アレックス・ロウ"), std::string::npos) << memoText();
+    EXPECT_FALSE(exists("result/rw_002_001.txt"));
+    EXPECT_EQ(memoText().find("不戦勝"), std::string::npos);
+}
+
+// The AK folder goes away once bout 1 has written its outputs: bout 2
+// cannot read its members' own files, and the run stops after one box
+// naming the folder.
+TEST_F(TeamRunTest, AVanishedAkFolderStopsTheRunAfterOneBox) {
+    fill({"ak01.dat", "ak02.dat", "ak03.dat"}, {"ak04.dat", "ak05.dat", "ak06.dat"});
+    TestHost host;
+    host.setOnPost([this] {
+        if (exists("out/ak01.da1")) std::filesystem::remove_all(path("ak"));
+    });
+    run(host);
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_EQ(host.faultStops(), 1);
+    EXPECT_EQ(host.gameDone(), 0);
+    EXPECT_TRUE(exists("result/rw_001_001.txt"));
+    EXPECT_FALSE(exists("result/rw_002_002.txt"));
+}
+
+// Without the base message set each of the three bouts fails to load it:
+// the game master is told once.
+TEST_F(TeamRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::TeamBattle), settings_,
+                                                header_, sources_);
+    ASSERT_TRUE(setup_->startSystem());
+    fill({"ak01.dat", "ak02.dat", "ak03.dat"}, {"ak04.dat", "ak05.dat", "ak06.dat"});
+    TestHost host;
+    run(host);
     EXPECT_EQ(host.gameDone(), 1);
+    EXPECT_EQ(run_->boutNumber(), 3);
+    EXPECT_EQ(boxesOf(41009), 1);
+    EXPECT_EQ(plat::notify::recorded().size(), 1u);
 }
 
 // "終了" before the old outputs are cleared stops the clearing and the run:

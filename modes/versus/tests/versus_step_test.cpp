@@ -2,8 +2,9 @@
 // between sample AKs through libcvcore.so with fixed seeds: which export
 // each step calls, the pages of step mode, run mode chaining to the end
 // with the same narration, the abort answers (scripted), the AK view keys,
-// the status toggle, the end of the window, and the leftovers of a crash
-// removed at the start.
+// the status toggle, the end of the window, the leftovers of a crash
+// removed at the start, a start whose AK folder went away, and a base
+// message set that cannot be loaded.
 #include "modes/frame/match.h"
 #include "modes/frame/setup.h"
 #include "modes/versus/slots.h"
@@ -278,6 +279,39 @@ TEST_F(StepMachine, FilesNotWrittenAreOneReportPerMatch) {
     EXPECT_EQ(plat::notify::recorded().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(logName_));
     EXPECT_TRUE(std::filesystem::exists(path("out/ak01.da1")));
+}
+
+// The AK folder gone after both slots were filled: the start reads the
+// slots again and ends after one box naming the folder; no match begins.
+TEST_F(StepMachine, AVanishedAkFolderEndsTheStartAfterOneBox) {
+    std::filesystem::remove_all(path("ak"));
+    EXPECT_FALSE(versus::prepareMatch(settings_, header_, setup_->tables().Words, slots_, states_->s[0].State,
+                                      states_->s[1].State));
+    ASSERT_EQ(plat::notify::recorded().size(), 1u);
+    EXPECT_EQ(plat::notify::recorded()[0].text,
+              sj("機体データのフォルダ(") + scratch() + sj("ak)が見つかりません"));
+    EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+    EXPECT_FALSE(std::filesystem::exists(logName_));
+}
+
+// Without the base message set the match fails to load it as it is set
+// up: said once for the match, and again at the next start, an event of
+// its own.
+TEST_F(StepMachine, AMissingMessageSetIsSaidAtEachStart) {
+    stepper_.reset();
+    setup_.reset();
+    missBaseMessages();
+    setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::Versus), settings_, header_,
+                                                sources_);
+    ASSERT_TRUE(setup_->startSystem());
+    begin();
+    stepper_->keyPress(' ');
+    ASSERT_TRUE(runQueued());
+    EXPECT_EQ(stepper_->stepState(), versus::StepDone);
+    EXPECT_EQ(boxesOf(41009), 1);
+    begin();
+    EXPECT_EQ(boxesOf(41009), 2);
+    EXPECT_EQ(plat::notify::recorded().size(), 2u);
 }
 
 // The start of a match removes what a crash left in the two folders the
