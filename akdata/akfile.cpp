@@ -236,10 +236,11 @@ void readRecordLines(LineSource& in, TArmoredKnight& ak) {
         // line goes; the match data counts only when all six are there. A
         // line holding a text (a drain line where line 67 is missing) is no
         // remaining-values line, and nothing of it is kept.
-        LineSource peek = in;
         std::string_view line;
-        bool holdsText = peek.next(line) && line.find('"') != std::string::npos;
-        CsvRecord r(in, "nnnnnn");
+        const bool read = in.next(line);
+        const bool holdsText = read && line.find('"') != std::string::npos;
+        LineSource one(holdsText ? std::string_view() : line);
+        CsvRecord r(one, "nnnnnn");
         int numbers = holdsText ? 0 : std::max(r.count(), 0);
         for (int i = 0; i < numbers; ++i) ak.Weapon[i].ArmorLeft = r.num(i);
         ak.hasMatchData = numbers == WeaponSlotCount ? 1 : 0;
@@ -299,9 +300,8 @@ template <size_t N> void sanitise(char (&field)[N]) {
 
 } // namespace
 
-int parseAkData(TArmoredKnight& ak, std::string_view bytes) {
+int parseAkData(TArmoredKnight& ak, LineSource& in) {
     ak = TArmoredKnight{};
-    LineSource in(bytes);
     std::string_view line;
     for (;;) {
         if (!in.next(line)) return LoadBadHead;
@@ -318,6 +318,11 @@ int parseAkData(TArmoredKnight& ak, std::string_view bytes) {
     readRecordLines(in, ak);
     completeAkData(ak);
     return LoadOk;
+}
+
+int parseAkData(TArmoredKnight& ak, std::string_view bytes) {
+    LineSource in(bytes);
+    return parseAkData(ak, in);
 }
 
 void completeAkData(TArmoredKnight& ak) {
@@ -337,15 +342,23 @@ void completeAkData(TArmoredKnight& ak) {
     }
 }
 
+int readAkFile(TArmoredKnight& ak, std::string_view path) {
+    plat::LineReader file(path, LineSource::MaxLine);
+    if (!file.isOpen()) return LoadCannotOpen;
+    LineSource in(file);
+    int result = parseAkData(ak, in);
+    if (file.failed()) return LoadCannotOpen;
+    return result;
+}
+
 int loadAkData(TArmoredKnight& ak, std::string_view path) {
-    std::optional<std::string> bytes = plat::readWholeFile(path);
-    if (!bytes) {
+    int result = readAkFile(ak, path);
+    if (result == LoadCannotOpen) {
         plat::msg::showError(41022, {path});
         ak = TArmoredKnight{};
         completeAkData(ak);
-        return LoadCannotOpen;
     }
-    return parseAkData(ak, *bytes);
+    return result;
 }
 
 std::string formatAkData(const TArmoredKnight& ak, AkFileStyle style) {

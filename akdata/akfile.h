@@ -19,19 +19,29 @@ inline constexpr int LoadOk = 0;
 inline constexpr int LoadCannotOpen = 1;
 inline constexpr int LoadBadHead = 2;
 
+class LineSource;
+
 // Reads the bytes of an AK data file into ak (zero-filled first). Returns
 // LoadOk, or LoadBadHead (record left zero) when no line before the records
 // gives two numbers.
 int parseAkData(TArmoredKnight& ak, std::string_view bytes);
+// The same from a line source: the lines up to the records' last one are
+// read, nothing after them.
+int parseAkData(TArmoredKnight& ak, LineSource& in);
 
 // The values recomputed at every load: the DEX of the mechanic, the derived
 // parameters (seeing TotalWeight as it stands), then TotalWeight and the
 // mount flags.
 void completeAkData(TArmoredKnight& ak);
 
-// Reads the file at path (a system path, relative to the program folder).
-// A file that cannot be read shows message 41022 and gives LoadCannotOpen
-// with a zero record and its derived values.
+// Reads the file at path (a system path, relative to the program folder)
+// line by line, keeping only the line at hand: a result history in front of
+// the records costs time, never memory. LoadCannotOpen, without a message,
+// when the file cannot be opened or a read fails before the records end.
+int readAkFile(TArmoredKnight& ak, std::string_view path);
+
+// readAkFile, and for a file that cannot be read message 41022 and a zero
+// record with its derived values.
 int loadAkData(TArmoredKnight& ak, std::string_view path);
 
 enum class AkFileStyle {

@@ -197,6 +197,7 @@ std::vector<AttributeLetter> countAttributeLetters(const std::vector<WpDataRecor
 }
 
 std::string parseVersionFile(std::string_view bytes) {
+    bytes = bytes.substr(0, VersionFileHead);
     std::string_view line = bytes.substr(0, bytes.find('\n'));
     line = line.substr(0, line.find('\0'));
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -204,7 +205,9 @@ std::string parseVersionFile(std::string_view bytes) {
 }
 
 int loadWpData(CatalogSet& set, std::string_view path, WpDataRecord** table) {
-    std::optional<std::string> bytes = plat::readWholeFile(path);
+    // The catalogs hold a fixed number of records at most: what lies past
+    // them is never read.
+    std::optional<std::string> bytes = plat::readFileHead(path, WpRecordSize * WeaponCapacity);
     if (!bytes) {
         plat::msg::showError(41040, {path});
         return 0;
@@ -238,7 +241,7 @@ int loadWpData(CatalogSet& set, std::string_view path, WpDataRecord** table) {
 }
 
 int loadFrameData(CatalogSet& set, std::string_view path, FrameCatalogEntry** out) {
-    std::optional<std::string> bytes = plat::readWholeFile(path);
+    std::optional<std::string> bytes = plat::readFileHead(path, FrameRecordSize * PartCapacity);
     set.frames.assign(1, nullptr);
     if (!bytes) {
         plat::msg::showError(41040, {path});
@@ -257,7 +260,7 @@ int loadFrameData(CatalogSet& set, std::string_view path, FrameCatalogEntry** ou
 
 int loadPartData(CatalogSet& set, PartKind kind, std::string_view path, PartCatalogEntry** out) {
     std::vector<PartCatalogEntry*>& table = set.parts[static_cast<int>(kind)];
-    std::optional<std::string> bytes = plat::readWholeFile(path);
+    std::optional<std::string> bytes = plat::readFileHead(path, partRecordSize(kind) * PartCapacity);
     table.assign(1, nullptr);
     if (!bytes) {
         plat::msg::showError(41040, {path});
@@ -279,7 +282,8 @@ int loadWeapon(CatalogSet& set, std::string_view folder) {
     std::string dir(folder);
     if (!dir.empty() && !plat::endsWithSeparator(dir)) dir += '/';
     std::string versionPath = dir + "wver.$$$";
-    std::optional<std::string> version = plat::readWholeFile(versionPath);
+    // Its first line is all that is used, and 79 bytes of it.
+    std::optional<std::string> version = plat::readFileHead(versionPath, VersionFileHead);
     if (!version) {
         plat::msg::showError(41040, {versionPath});
         return 0;

@@ -157,7 +157,9 @@ WeaponParse parseWeaponCatalog(std::string_view bytes);
 std::vector<AttributeLetter> countAttributeLetters(const std::vector<WpDataRecord*>& weapons);
 
 // The first line of the version file without its line end, at most 79
-// bytes, cut on a character boundary.
+// bytes, cut on a character boundary. Only the file's first VersionFileHead
+// bytes are looked at.
+inline constexpr size_t VersionFileHead = 4096;
 std::string parseVersionFile(std::string_view bytes);
 
 struct CatalogSet {

@@ -41,6 +41,7 @@ bool scanLong(std::string_view s, size_t& p, int32_t& out) {
 } // namespace
 
 bool LineSource::next(std::string_view& line) {
+    if (file_) return file_->next(line);
     line = {};
     if (pos_ >= bytes_.size()) return false;
     size_t end = bytes_.find('\n', pos_);
@@ -52,7 +53,12 @@ bool LineSource::next(std::string_view& line) {
         pos_ = end + 1;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > MaxLine) line = line.substr(0, MaxLine);
     return true;
+}
+
+size_t LineSource::position() const {
+    return file_ ? static_cast<size_t>(file_->position()) : pos_;
 }
 
 int scanHead(std::string_view line, int32_t& first, int32_t& second) {
@@ -87,14 +93,22 @@ int readCsvFields(LineSource& in, std::span<CsvField> fields) {
                 text = line.substr(p, close - p);
                 p = close + 1;
             } else {
-                joined.assign(line.substr(p));
+                // Only what the field can keep is joined: the text is cut
+                // to WideTextSize - 1 bytes below, and one byte more tells
+                // whether that cut splits a character.
+                auto join = [&joined](std::string_view piece) {
+                    if (joined.size() < WideTextSize)
+                        joined.append(piece.substr(0, WideTextSize - joined.size()));
+                };
+                joined.clear();
+                join(line.substr(p));
                 for (;;) {
                     if (!in.next(line)) return -1;
                     close = line.find('"');
                     if (close != std::string_view::npos) break;
-                    joined.append(line);
+                    join(line);
                 }
-                joined.append(line.substr(0, close));
+                join(line.substr(0, close));
                 p = close + 1;
                 text = joined;
             }

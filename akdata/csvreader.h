@@ -11,6 +11,8 @@
 // next field takes the next target.
 #pragma once
 
+#include "platform/files.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,21 +22,30 @@
 
 namespace akdata {
 
-// The lines of a file held in memory, split as the shared line reader splits
-// a file: at LF, one CR before it dropped, a last line without LF counted.
-// Lines are whole whatever their length.
+// The lines of an AK data file, held in memory or read from the file as
+// they are needed: split as the shared line reader splits a file (at LF,
+// one CR before it dropped, a last line without LF counted). A line keeps
+// at most MaxLine bytes, far more than any line of an AK data file takes;
+// the rest of a longer one is passed over. So a file is read with the same
+// memory however long the result history in front of its records has grown.
 class LineSource {
 public:
+    static constexpr size_t MaxLine = 1 << 16;
+
     explicit LineSource(std::string_view bytes) : bytes_(bytes) {}
-    // False at the end of the bytes with nothing read. The line points into
-    // the bytes, with no copy.
+    explicit LineSource(plat::LineReader& file) : file_(&file) {}
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+    // False at the end with nothing read. The line is valid until the next
+    // call (held in memory, it points into the bytes).
     bool next(std::string_view& line);
     // How many bytes the lines read so far took, line ends included.
-    size_t position() const { return pos_; }
+    size_t position() const;
 
 private:
     std::string_view bytes_;
     size_t pos_ = 0;
+    plat::LineReader* file_ = nullptr;
 };
 
 // sscanf(line, "%ld,%ld") in the C locale: white space before each number

@@ -13,10 +13,7 @@ namespace {
 
 constexpr size_t DigestTextMax = 79;
 
-} // namespace
-
-std::optional<AkDigest> digestAkData(std::string_view bytes) {
-    LineSource in(bytes);
+std::optional<AkDigest> digestLines(LineSource& in) {
     std::string_view line;
     AkDigest d;
     for (;;) {
@@ -36,12 +33,22 @@ std::optional<AkDigest> digestAkData(std::string_view bytes) {
     return d;
 }
 
+} // namespace
+
+std::optional<AkDigest> digestAkData(std::string_view bytes) {
+    LineSource in(bytes);
+    return digestLines(in);
+}
+
 std::optional<AkDigest> makeDigest(std::string_view folder, std::string_view file) {
     std::string path(folder);
     path += file;
-    std::optional<std::string> bytes = plat::readWholeFile(path);
-    if (!bytes) return std::nullopt;
-    return digestAkData(*bytes);
+    plat::LineReader reader(path, LineSource::MaxLine);
+    if (!reader.isOpen()) return std::nullopt;
+    LineSource in(reader);
+    std::optional<AkDigest> d = digestLines(in);
+    if (reader.failed()) return std::nullopt;
+    return d;
 }
 
 } // namespace akdata

@@ -19,8 +19,8 @@ struct AkDigest {
 
 // The summary of the file's bytes; nullopt without a valid first line.
 std::optional<AkDigest> digestAkData(std::string_view bytes);
-// folder and file joined as given; nullopt when the file cannot be read or
-// has no valid first line.
+// folder and file joined as given, read only as far as the pilot's record;
+// nullopt when the file cannot be read or has no valid first line.
 std::optional<AkDigest> makeDigest(std::string_view folder, std::string_view file);
 
 } // namespace akdata

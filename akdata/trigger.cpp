@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <new>
-#include <optional>
 
 namespace akdata {
 
@@ -31,11 +30,8 @@ std::string_view nextWord(std::string_view line, size_t& p) {
     return line.substr(start, p - start);
 }
 
-} // namespace
-
-std::vector<std::pair<std::string, std::string>> parseTriggerList(std::string_view bytes) {
+std::vector<std::pair<std::string, std::string>> triggerEntries(LineSource& in) {
     std::vector<std::pair<std::string, std::string>> entries;
-    LineSource in(bytes);
     std::string_view line;
     while (entries.size() < TriggerListCapacity && in.next(line)) {
         std::string_view l = line.substr(0, line.find('\0'));
@@ -50,13 +46,30 @@ std::vector<std::pair<std::string, std::string>> parseTriggerList(std::string_vi
     return entries;
 }
 
+// The list of a file, read only as far as the list can hold entries; none
+// when the file cannot be read.
+std::vector<std::pair<std::string, std::string>> triggerFile(const char* path) {
+    if (!path) return {};
+    plat::LineReader file(path, LineSource::MaxLine);
+    LineSource in(file);
+    auto entries = triggerEntries(in);
+    if (!file.isOpen() || file.failed()) return {};
+    return entries;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> parseTriggerList(std::string_view bytes) {
+    LineSource in(bytes);
+    return triggerEntries(in);
+}
+
 int loadTrigger(const char* file1, const char* file2, const char* file3, void** block) {
     try {
         auto fresh = std::make_unique<TriggerBlock>();
         const char* files[3] = {file1, file2, file3};
         for (int k = 0; k < 3; ++k) {
-            std::optional<std::string> bytes = files[k] ? plat::readWholeFile(files[k]) : std::nullopt;
-            auto entries = bytes ? parseTriggerList(*bytes) : decltype(parseTriggerList({})){};
+            auto entries = triggerFile(files[k]);
             fresh->Count[k] = static_cast<int32_t>(entries.size());
             for (size_t i = 0; i < entries.size(); ++i) {
                 sjis::writeField(fresh->List[k][i].Key, entries[i].first);

@@ -160,6 +160,9 @@ struct ConfHeader {
     int32_t Reserved99999;
 };
 
+// The game forms a ConfHeader can name: one game-mode plug-in each.
+inline constexpr int GameFormCount = 6;
+
 // A conf file: the two records, raw.
 struct ConfFile {
     GameSettings Settings;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace cnf {
 
@@ -85,6 +86,10 @@ std::optional<ConfFile> readConf(std::string_view programFolder, std::string_vie
     return conf;
 }
 
+bool namesGameMode(const ConfFile& conf) {
+    return conf.Header.GameForm < GameFormCount;
+}
+
 bool writeConf(std::string_view programFolder, std::string_view path, const ConfFile& conf) {
     plat::AtomicFile out(resolve(programFolder, path));
     return out.isOpen() && out.write(&conf, ConfFileSize) && out.commit();
@@ -94,14 +99,12 @@ bool createConfFile(std::string_view programFolder, ConfNodeRec& rec,
                     std::optional<std::string_view> sourcePath) {
     // The source first, whole: an unreadable source creates nothing (a zero
     // conf would carry 0 output columns into the log writers).
-    ConfFile conf{};
-    if (sourcePath) {
-        auto src = readConf(programFolder, *sourcePath, true);
-        if (!src) return false;
-        conf = *src;
-    } else {
-        conf = newConf();
-    }
+    if (!sourcePath) return createConfFile(programFolder, rec, newConf());
+    auto src = readConf(programFolder, *sourcePath, true);
+    return src && createConfFile(programFolder, rec, *src);
+}
+
+bool createConfFile(std::string_view programFolder, ConfNodeRec& rec, const ConfFile& conf) {
     std::string folder = resolve(programFolder, ConfigFolder);
     plat::makeDirectory(folder);
     auto name = plat::createUniqueFile(folder, ConfPrefix, 6);
@@ -125,8 +128,10 @@ bool applyConfFolders(ConfNodeRec& rec, std::string_view programFolder, const Co
     if (path != stored) sjis::writeField(rec.ConfPath, path);
 
     std::string file = resolve(programFolder, path);
-    auto bytes = plat::readWholeFile(file);
-    if (!bytes || bytes->size() < ConfFileSize) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(plat::openFile(file, "rb"), std::fclose);
+    if (!in) return false;
+    char head[ConfFileSize];
+    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) return false;
     const char* src = reinterpret_cast<const char*>(&folders);
     bool changed = false;
     for (size_t off : FolderOffsets) {
@@ -134,11 +139,18 @@ bool applyConfFolders(ConfNodeRec& rec, std::string_view programFolder, const Co
         if (text.empty()) continue;
         char field[FolderSize];
         sjis::writeField(field, sizeof field, text);
-        std::memcpy(bytes->data() + HeaderOffset + off, field, sizeof field);
+        std::memcpy(head + HeaderOffset + off, field, sizeof field);
         changed = true;
     }
-    // The rest of the file, trailing bytes included, goes back as it was read.
-    return changed && plat::writeWholeFileAtomic(file, *bytes);
+    if (!changed) return false;
+    // The rest of the file, trailing bytes included, goes back as it was,
+    // copied a piece at a time.
+    plat::AtomicFile out(file);
+    if (!out.isOpen() || !out.write(head, sizeof head)) return false;
+    char piece[1 << 16];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
+        if (!out.write(piece, n)) return false;
+    return !std::ferror(in.get()) && out.commit();
 }
 
 std::optional<ConfFile> openConfOfNode(std::string_view programFolder, const ConfNodeRec& rec) {

@@ -34,6 +34,9 @@ std::string confToBytes(const ConfFile& conf);
 // naming the file (there, but too short for a conf).
 std::optional<ConfFile> readConf(std::string_view programFolder, std::string_view path, bool report = true);
 
+// Whether the conf's game form names one of the system's game modes.
+bool namesGameMode(const ConfFile& conf);
+
 // Rewrites a conf whole: a temporary file in the same folder, renamed over
 // the old one once complete. False (old file kept) on any failure.
 bool writeConf(std::string_view programFolder, std::string_view path, const ConfFile& conf);
@@ -47,6 +50,8 @@ bool writeConf(std::string_view programFolder, std::string_view path, const Conf
 // is left behind and rec is unchanged.
 bool createConfFile(std::string_view programFolder, ConfNodeRec& rec,
                     std::optional<std::string_view> sourcePath = std::nullopt);
+// The same with the records of the new conf given.
+bool createConfFile(std::string_view programFolder, ConfNodeRec& rec, const ConfFile& conf);
 
 // The four folder fields of the folder dialog's buffer, in header order.
 inline constexpr size_t FolderOffsets[4] = {

@@ -4,6 +4,7 @@
 #include "core/matchfiles.h"
 
 #include "akdata/akfile.h"
+#include "akdata/csvreader.h"
 #include "base/akparams.h"
 #include "base/outputak.h"
 #include "base/sjis.h"
@@ -41,9 +42,9 @@ bool startsWithNumber(std::string_view line) {
 }
 
 // Splits bytes into lines without their CR LF (or LF) ends.
-class LineReader {
+class ByteLines {
 public:
-    explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+    explicit ByteLines(std::string_view bytes) : rest_(bytes) {}
     bool next(std::string_view& line) {
         if (rest_.empty()) return false;
         size_t lf = rest_.find('\n');
@@ -63,10 +64,40 @@ bool isResultMarker(std::string_view line) {
 
 // The input file still reads as an AK data file.
 bool readsAsAk(std::string_view path) {
-    std::optional<std::string> bytes = plat::readWholeFile(path);
-    if (!bytes) return false;
     TArmoredKnight probe{};
-    return akdata::parseAkData(probe, *bytes) == akdata::LoadOk;
+    return akdata::readAkFile(probe, path) == akdata::LoadOk;
+}
+
+// The records at the head of the lines of `in` handed to `put` line by
+// line, without line ends (see CopyResultHistory).
+template <class Lines, class Put> bool copyHistory(Lines& in, Put&& put) {
+    std::string_view line;
+    // The records stand in front of the AK data: the search ends at its
+    // first line.
+    bool found = false;
+    while (in.next(line)) {
+        if (isResultMarker(line)) {
+            found = true;
+            break;
+        }
+        if (startsWithNumber(line)) return false;
+    }
+    if (!found) return false;
+    // Consecutive records of three lines each. A line the AK reader would
+    // take for the AK data is never copied: the output would not load.
+    bool more = true;
+    while (more && isResultMarker(line)) {
+        put(line);
+        for (int i = 0; i < 2; ++i) {
+            if (!in.next(line) || startsWithNumber(line)) {
+                more = false;
+                break;
+            }
+            put(line);
+        }
+        if (more && !in.next(line)) more = false;
+    }
+    return true;
 }
 
 std::string_view partName(int32_t part) {
@@ -169,40 +200,20 @@ std::string ReturnFileHeader(uint16_t variant, std::string_view pilotName) {
     return line + "\r\n\r\n";
 }
 
-bool CopyResultHistory(std::string& out, std::string_view inputPath) {
-    std::optional<std::string> bytes = plat::readWholeFile(inputPath);
-    return bytes && CopyResultHistoryFrom(out, *bytes);
+bool CopyResultHistory(std::FILE* out, std::string_view inputPath) {
+    // Line by line straight into the output: an AK that fought thousands of
+    // matches carries a long history, which is never held whole.
+    plat::LineReader in(inputPath, akdata::LineSource::MaxLine);
+    bool written = true;
+    const bool found = copyHistory(in, [&](std::string_view line) {
+        written = plat::writeToStream(out, line) && plat::writeToStream(out, "\r\n") && written;
+    });
+    return found && written;
 }
 
 bool CopyResultHistoryFrom(std::string& out, std::string_view bytes) {
-    LineReader in(bytes);
-    std::string_view line;
-    // The records stand in front of the AK data: the search ends at its
-    // first line.
-    bool found = false;
-    while (in.next(line)) {
-        if (isResultMarker(line)) {
-            found = true;
-            break;
-        }
-        if (startsWithNumber(line)) return false;
-    }
-    if (!found) return false;
-    // Consecutive records of three lines each. A line the AK reader would
-    // take for the AK data is never copied: the output would not load.
-    bool more = true;
-    while (more && isResultMarker(line)) {
-        out.append(line).append("\r\n");
-        for (int i = 0; i < 2; ++i) {
-            if (!in.next(line) || startsWithNumber(line)) {
-                more = false;
-                break;
-            }
-            out.append(line).append("\r\n");
-        }
-        if (more && !in.next(line)) more = false;
-    }
-    return true;
+    ByteLines in(bytes);
+    return copyHistory(in, [&out](std::string_view line) { out.append(line).append("\r\n"); });
 }
 
 void WriteResultRecord(std::string& out, const CombatantState& state, const CombatantState& opponent,
@@ -283,21 +294,26 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
         } else if (replacesInput && !readsAsAk(input)) {
             ReportFailedFile(CannotCreateAkFile, path); // a player's file we cannot read stays
         } else {
-            std::string text = ReturnFileHeader(s.MessageVariant, sjis::readField(s.PilotName));
-            if (Option(OptBattleInfoInAk)) {
-                int32_t matchData = ak.hasMatchData;
-                if (matchData == 1) CopyResultHistory(text, input);
-                if (m.State[other])
-                    WriteResultRecord(text, s, *m.State[other], minutes,
-                                      m.Ak[other] ? sjis::readField(m.Ak[other]->Owner.Name)
-                                                  : std::string_view());
-            }
-            WriteAkDataText(text, ak, s);
             // The file takes its name at once; a file of that name (an
             // earlier match's, the entrant's own) is kept until the match
             // is over, and a match that stops the event gives the name back
             // to it.
-            files[side].Written = PlaceMatchAkFile(path, text, durability);
+            files[side].Written = PlaceMatchAkFile(path, durability, [&](std::FILE* out) {
+                std::string text = ReturnFileHeader(s.MessageVariant, sjis::readField(s.PilotName));
+                if (Option(OptBattleInfoInAk)) {
+                    if (ak.hasMatchData == 1) {
+                        if (!plat::writeToStream(out, text)) return false;
+                        text.clear();
+                        CopyResultHistory(out, input);
+                    }
+                    if (m.State[other])
+                        WriteResultRecord(text, s, *m.State[other], minutes,
+                                          m.Ak[other] ? sjis::readField(m.Ak[other]->Owner.Name)
+                                                      : std::string_view());
+                }
+                WriteAkDataText(text, ak, s);
+                return plat::writeToStream(out, text);
+            });
             if (!files[side].Written) ReportFailedFile(CannotCreateAkFile, path);
         }
         s.TotalCr = totalCr;

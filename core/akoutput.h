@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,11 +61,12 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
 // narration is off. Empty without the option.
 std::string ReturnFileHeader(uint16_t variant, std::string_view pilotName);
 
-// Appends the result records of the input file at `inputPath` (the block of
+// Writes the result records of the input file at `inputPath` (the block of
 // consecutive records in front of its AK data) to `out`, each line ended by
-// CR LF. False when the file cannot be read or holds no record.
-bool CopyResultHistory(std::string& out, std::string_view inputPath);
-// The same on the file's bytes.
+// CR LF, reading the input a line at a time. False when the file cannot be
+// read or holds no record.
+bool CopyResultHistory(std::FILE* out, std::string_view inputPath);
+// The same on the file's bytes, appended to `out`.
 bool CopyResultHistoryFrom(std::string& out, std::string_view bytes);
 
 // Appends the result record of side `state` and its empty line: the marker

@@ -92,9 +92,13 @@ private:
     bool more_ = true;
 };
 
-bool readLine(std::FILE* file, std::string& line) {
-    if (!plat::readLine(file, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// The longest line kept: the drain lines are short, and a longer line of
+// the file is passed over a line at a time without being held whole.
+constexpr size_t DrainMaxLine = 1 << 16;
+
+bool readLine(plat::LineReader& file, std::string_view& line) {
+    if (!file.next(line)) return false;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
 
@@ -236,18 +240,15 @@ bool ParseDrainData(CombatantState& s) {
     const GameSettings& gs = Settings();
     std::string_view path = s.Side == 0 ? sjis::readField(gs.AkFile1) : sjis::readField(gs.AkFile2);
     if (path.empty()) return false;
-    std::FILE* file = plat::openFile(path, "rb");
-    if (!file) return false;
-    bool found = ParseDrainData(s, file);
-    std::fclose(file);
-    return found;
+    plat::LineReader file(path, DrainMaxLine);
+    return file.isOpen() && ParseDrainData(s, file);
 }
 
-bool ParseDrainData(CombatantState& s, std::FILE* file) {
-    std::string line;
+bool ParseDrainData(CombatantState& s, plat::LineReader& file) {
+    std::string_view line;
     while (readLine(file, line)) {
-        if (line.compare(0, DrainMarker.size(), DrainMarker) != 0) continue;
-        readDrainLine(s, std::string_view(line).substr(DrainMarker.size()));
+        if (line.substr(0, DrainMarker.size()) != DrainMarker) continue;
+        readDrainLine(s, line.substr(DrainMarker.size()));
         if (readLine(file, line)) {
             FieldReader reader(line);
             int32_t v = 0;

@@ -19,6 +19,10 @@
 #include <cstdio>
 #include <type_traits>
 
+namespace plat {
+class LineReader;
+}
+
 namespace cv {
 
 // Bits of CombatantState::RoundFlags.
@@ -158,7 +162,8 @@ void ResetRoundState(CombatantState& s);
 // or AkFile2), read into `s`. False when the file cannot be opened or has no
 // drain line; `s` is then unchanged.
 bool ParseDrainData(CombatantState& s);
-// The same on an open stream (the file reader's core).
-bool ParseDrainData(CombatantState& s, std::FILE* file);
+// The same on the lines of a file (the file reader's core), read one at a
+// time up to the drain lines.
+bool ParseDrainData(CombatantState& s, plat::LineReader& file);
 
 } // namespace cv

@@ -4,6 +4,7 @@
 #include "core/logwriter.h"
 #include "core/module.h"
 #include "core/outputfault.h"
+#include "platform/fileops.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -118,10 +119,21 @@ bool NoteMatchAppend(std::string_view path, bool log) {
     return true;
 }
 
-bool PlaceMatchAkFile(std::string_view path, std::string_view bytes, plat::Durability durability) {
+bool PlaceMatchAkFile(std::string_view path, plat::Durability durability,
+                      const std::function<bool(std::FILE*)>& write) {
     MatchFileSet& set = current();
-    std::optional<plat::TempFile> temp = set.Journal.makeFile(path, bytes, durability);
-    return temp && set.Journal.place(*temp, durability);
+    std::FILE* out = nullptr;
+    std::optional<plat::TempFile> temp = set.Journal.makeFile(path, &out);
+    if (!temp) return false;
+    bool ok = write(out);
+    ok = std::fflush(out) == 0 && ok;
+    if (ok && durability == plat::Durability::Immediate) ok = plat::fileops::fsync(::fileno(out)) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        plat::removeTempFile(*temp);
+        return false;
+    }
+    return set.Journal.place(*temp, durability);
 }
 
 void SettleMatchFiles() {

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,10 +81,12 @@ void NoteMatchLog(std::string_view path, const plat::TempFile& temp);
 // one digest): its length is noted, and with `log` it is one of the
 // match's logs. False when it cannot be noted.
 bool NoteMatchAppend(std::string_view path, bool log);
-// An output AK file of the current match: written under a temporary name
-// and put in place at once, the older file kept until the match is over.
-// False when it cannot be.
-bool PlaceMatchAkFile(std::string_view path, std::string_view bytes, plat::Durability durability);
+// An output AK file of the current match: written by `write` under a
+// temporary name (synced when Immediate) and put in place at once, the
+// older file kept until the match is over. False when it cannot be, or
+// when `write` says so.
+bool PlaceMatchAkFile(std::string_view path, plat::Durability durability,
+                      const std::function<bool(std::FILE*)>& write);
 
 // The end of the current match (EndMatch2, a hold): without a failed file
 // its files stay for good.

@@ -105,6 +105,20 @@ std::optional<KwpEntryLines> ArchiveView::lines(size_t i) const {
     return out;
 }
 
+bool ArchiveView::entriesFit() const {
+    if (!ok()) return false;
+    const uint64_t size = file_.size();
+    const uint64_t room = size - (kDirectoryOffset + kDirRecordSize * uint64_t{count_});
+    uint64_t taken = 0;
+    for (size_t i = 0; i < count_ && taken <= room; ++i) {
+        const KwpDirEntry e = entry(i);
+        taken += e.lines;
+        if (uint64_t{e.lenOfs} + e.lines > size) continue;
+        for (unsigned char len : file_.substr(e.lenOfs, e.lines)) taken += len;
+    }
+    return taken <= room;
+}
+
 std::string ArchiveView::lookupKey(std::string_view name) {
     std::string key = upperSingles(name);
     size_t start = 0;

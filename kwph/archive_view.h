@@ -74,6 +74,13 @@ public:
     // The lines of entry i, or nullopt when its length table or its text runs
     // past the end of the file.
     std::optional<KwpEntryLines> lines(size_t i) const;
+    // Whether the entries' length tables and stored lines, each entry's
+    // counted on its own, take no more bytes than the file holds after the
+    // directory. So it is with every archive written entry after entry; an
+    // archive whose entries share their bytes (thousands of names on one
+    // table of empty lines) fails. An entry whose length table lies outside
+    // the file counts its line count alone.
+    bool entriesFit() const;
     // The first entry whose name matches lookupKey(name) ignoring case.
     std::optional<size_t> find(std::string_view name) const;
 

@@ -2,11 +2,13 @@
 #include "kwph/lzh.h"
 
 #include "kwph/errors.h"
+#include "kwph/msgnames.h"
 #include "kwph/pack.h"
 
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -201,7 +203,15 @@ bool lzhToKwp(Engine& engine, std::string_view lzh, std::string_view archive, st
     if (!plat::isRegularFile(lzh)) return engine.fail(err::fileNotFound(lzh));
     auto osLzh = plat::toOsPath(plat::resolvePath(lzh));
     if (!osLzh || extractLzh(*osLzh, work.osPath()) != 0) return engine.fail(err::lhaExtract(lzh));
-    const bool packed = pack(engine, *folder + "/", archive, comment, compress);
+    // An LZH without one message file to pack (empty, or holding only files
+    // that are passed over) is named itself: the folder it was extracted to
+    // is the library's own and gone by the time anyone reads the text.
+    const std::vector<std::string> names = plat::listFolder(*folder, "*.msg");
+    if (std::none_of(names.begin(), names.end(), [](const std::string& name) {
+            return classifyFileBase(std::string_view(name).substr(0, name.size() - 4)) != kUnknownType;
+        }))
+        return engine.fail(err::lhaExtract(lzh));
+    const bool packed = pack(engine, *folder + "/", archive, comment, compress, lzh);
     const bool removed = work.remove();
     if (packed && !removed) engine.fail(err::deleteFolder(*folder));
     return packed;

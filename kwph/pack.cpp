@@ -149,7 +149,7 @@ std::optional<std::string> storedForm(std::string_view line, bool compress) {
 }
 
 bool pack(Engine& engine, std::string_view folder, std::string_view archive, std::string_view comment,
-          bool compress) {
+          bool compress, std::string_view shownFolder) {
     engine.reset();
     const std::string area = commentArea(comment);
     auto files = findMessageFiles(engine, folder, true);
@@ -169,8 +169,9 @@ bool pack(Engine& engine, std::string_view folder, std::string_view archive, std
     for (size_t j = 0; j < n; ++j) {
         const MessageFile& mf = (*files)[j];
         const std::string& path = mf.path;
+        const std::string shown = shownFolder.empty() ? path : plat::joinPath(shownFolder, mf.fileName);
         std::FILE* in = plat::openFile(path, "rb");
-        if (!in) return engine.fail(err::openFile(path));
+        if (!in) return engine.fail(err::openFile(shown));
         std::string lengths;
         std::string text;
         std::string line;
@@ -190,8 +191,8 @@ bool pack(Engine& engine, std::string_view folder, std::string_view archive, std
         }
         const bool readError = std::ferror(in) != 0;
         std::fclose(in);
-        if (tooLong) return engine.fail(err::lineTooLong(path, lineNo));
-        if (readError) return engine.fail(err::readFile(path));
+        if (tooLong) return engine.fail(err::lineTooLong(shown, lineNo));
+        if (readError) return engine.fail(err::readFile(shown));
         if (lengths.size() > kMaxLines) return engine.fail(err::writeFile(archive));
 
         PackedEntry e;

@@ -47,7 +47,10 @@ std::string prepareLine(std::string_view line, int type);
 // too is too long.
 std::optional<std::string> storedForm(std::string_view line, bool compress);
 
+// With `shownFolder`, a text about one of the message files names it in
+// that folder instead (the LZH import's files lie in a folder of its own
+// that is gone by the time the text is read).
 bool pack(Engine& engine, std::string_view folder, std::string_view archive, std::string_view comment,
-          bool compress);
+          bool compress, std::string_view shownFolder = {});
 
 } // namespace kwp

@@ -61,6 +61,11 @@ bool unpack(Engine& engine, std::string_view prefix, std::string_view archive, b
     ArchiveFile af;
     if (!af.open(engine, archive)) return false;
     const ArchiveView& view = af.view();
+    // Every byte after the directory then feeds one stored line at most, and
+    // a stored byte decodes to two at most: what the unpack writes stays
+    // within a small multiple of the archive's size. Entries that share
+    // their bytes would write without end; nothing is written for them.
+    if (!view.entriesFit()) return engine.fail(err::readFile(archive));
     ProgressScope progress(engine, archive, static_cast<int>(view.count()));
     std::set<std::string> written;
     for (size_t i = 0; i < view.count(); ++i) {
@@ -76,16 +81,16 @@ bool unpack(Engine& engine, std::string_view prefix, std::string_view archive, b
         if (!lines) return engine.fail(err::readFile(archive));
 
         const size_t width = pad ? msgRecordWidth(classifyMsgName(name)) : 0;
-        std::string content;
-        for (std::string_view stored : lines->lines) {
-            std::string text = decodeLine(stored, DecodeMode::Letters);
-            if (text.size() < width) text.resize(width, ' ');
-            content += text;
-            content += "\r\n";
-        }
         std::FILE* out = createOutput(path);
         if (!out) return engine.fail(err::openFile(path));
-        bool ok = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+        bool ok = true;
+        std::string text;
+        for (size_t n = 0; ok && n < lines->lines.size(); ++n) {
+            text = decodeLine(lines->lines[n], DecodeMode::Letters);
+            if (text.size() < width) text.resize(width, ' ');
+            text += "\r\n";
+            ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        }
         ok = std::fclose(out) == 0 && ok;
         if (!ok) return engine.fail(err::writeFile(path));
         progress.step(static_cast<int>(i + 1));

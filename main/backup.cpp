@@ -25,6 +25,7 @@ namespace {
 constexpr int CannotSaveConf = 41023;     // a conf exported to a file
 constexpr int CannotSaveSettings = 41024; // the settings saved to a file
 constexpr int NotAConfFile = 41043;
+constexpr int NotASettingsFile = 41046;
 
 std::string askWithDialog(QWidget* parent, bool save, const std::string& title,
                           const std::string& defaultPath, const std::string& filter,
@@ -134,12 +135,18 @@ void TFormBackup::ButtonRestoreClick() {
         return;
     }
     if (plat::msg::confirm(40007, {}, style) != plat::notify::IdOk) return;
-    auto text = plat::readWholeFile(path);
-    if (!text) {
+    // Larger than any settings file the program writes: refused before a
+    // line of it is read or stored.
+    std::optional<int64_t> size = plat::fileSize(path);
+    if (size && *size > MaxSettingsFileSize) {
+        plat::msg::showError(NotASettingsFile, {path}, style);
+        return;
+    }
+    plat::LineReader file(path, static_cast<size_t>(MaxSettingsFileSize));
+    if (!file.isOpen() || !ImportRegFile(file)) {
         plat::msg::showErrorNaming(41042, path, style);
         return;
     }
-    ImportRegFile(*text);
     plat::msg::inform(40009, {}, style);
 }
 
@@ -169,19 +176,21 @@ void TFormBackup::ButtonRestoreGameClick() {
     std::string path = askOpenPath(mt::BackupRestoreGame, programFolder_ + "Config\\" + mt::ImportDefaultName,
                                    mt::VellFilter, "vell");
     if (path.empty()) return;
-    auto bytes = plat::readWholeFile(path);
-    auto conf = bytes ? cnf::confFromBytes(*bytes) : std::nullopt;
-    if (!conf) {
-        // A file that is there but too short for both records is no conf.
-        if (bytes)
-            plat::msg::showError(NotAConfFile, {path}, plat::msg::Style{false, this});
-        else
-            plat::msg::showError(41042, {}, plat::msg::Style{false, this});
+    // A conf file is its two records and nothing more: one byte past them
+    // is read, to tell a longer file, and no more.
+    auto bytes = plat::readFileHead(path, cnf::ConfFileSize + 1);
+    if (!bytes) {
+        plat::msg::showError(41042, {}, plat::msg::Style{false, this});
+        return;
+    }
+    auto conf = bytes->size() == cnf::ConfFileSize ? cnf::confFromBytes(*bytes) : std::nullopt;
+    if (!conf || !cnf::namesGameMode(*conf)) {
+        plat::msg::showError(NotAConfFile, {path}, plat::msg::Style{false, this});
         return;
     }
     ConfNodeRec rec{};
     rec.Kind = 1;
-    if (!cnf::createConfFile(programFolder_, rec, path)) return;
+    if (!cnf::createConfFile(programFolder_, rec, *conf)) return;
     sjis::writeField(rec.NodeName, sjis::readField(conf->Header.ConfName));
     // The last child of a selected net, a root without a selection, else the
     // last sibling of the selected conf.

@@ -14,8 +14,8 @@ namespace vell {
 
 namespace {
 
-constexpr const char* ModeDllTable[6] = {"VERSUS.DLL", "BRACKETS.DLL",  "BRAWLALL.DLL",
-                                         "LEAGUE.DLL", "TEAMFIGHT.DLL", "GAUNTLET.DLL"};
+constexpr const char* ModeDllTable[GameFormCount] = {"VERSUS.DLL", "BRACKETS.DLL",  "BRAWLALL.DLL",
+                                                     "LEAGUE.DLL", "TEAMFIGHT.DLL", "GAUNTLET.DLL"};
 
 std::string fourDigits(int i) {
     char buf[16];
@@ -47,7 +47,7 @@ bool readConf(const std::string& programFolder, std::string_view confPath, GameS
 } // namespace
 
 const char* modeDllName(int gameForm) {
-    return gameForm >= 0 && gameForm < 6 ? ModeDllTable[gameForm] : nullptr;
+    return gameForm >= 0 && gameForm < GameFormCount ? ModeDllTable[gameForm] : nullptr;
 }
 
 bool MakeAbsolutePath(std::string_view programFolder, char (&path)[256], std::string* full) {
@@ -96,10 +96,17 @@ bool StartEvent(const std::string& programFolder, std::string_view confPath,
     *sources = AkSourceList{};
     BuildAkSourceList(programFolder, allConfs, *sources);
 
+    // A conf that names no game mode is no conf the system can run: the
+    // file is named, not a library.
     const char* dll = modeDllName(header->GameForm);
+    if (!dll) {
+        plat::msg::showError(NotAConfFile, {plat::exeDirPath(programFolder, confPath)},
+                             plat::msg::Style{false, hooks.owner});
+        return false;
+    }
     plat::Library mode;
-    if (!dll || !mode.load(programFolder, dll, {"GameStart"})) {
-        plat::msg::showError(41004, {dll ? dll : ""}, plat::msg::Style{false, hooks.owner});
+    if (!mode.load(programFolder, dll, {"GameStart"})) {
+        plat::msg::showError(41004, {dll}, plat::msg::Style{false, hooks.owner});
         return false;
     }
     for (char(*folder)[256] : {&header->AkInputFolder, &header->AkOutputFolder, &header->ResultFolder,

@@ -39,36 +39,56 @@ std::string settingsFileText() {
     return text;
 }
 
-void ImportRegFile(std::string_view text) {
-    plat::reg::Batch batch;
-    std::string openKey;
-    bool keyOpen = false;
-    for (std::string_view line : plat::splitLines(text)) {
-        if (line.empty()) continue;
+namespace {
+
+// One settings file line into the store (see ImportRegFile).
+class RegImport {
+public:
+    void line(std::string_view line) {
+        if (line.empty()) return;
         if (line[0] == '[') {
-            keyOpen = false;
+            keyOpen_ = false;
             size_t bs = line.find('\\');
-            if (bs == std::string_view::npos) continue;
+            if (bs == std::string_view::npos) return;
             std::string_view path = line.substr(bs + 1);
             if (!path.empty() && path.back() == ']') path.remove_suffix(1);
-            if (path.empty()) continue;
-            openKey = plat::reg::unescapeKeyText(path);
-            keyOpen = plat::reg::openKey(openKey, true);
-        } else if (line[0] == '"' && keyOpen) {
+            if (path.empty()) return;
+            openKey_ = plat::reg::unescapeKeyText(path);
+            keyOpen_ = plat::reg::openKey(openKey_, true);
+        } else if (line[0] == '"' && keyOpen_) {
             std::string name, value;
             // A backslash that starts no escape stays: older files only
             // doubled their backslashes.
             size_t nameEnd = plat::reg::unescapeValueText(name, line, 1, true, true);
-            if (nameEnd >= line.size()) continue;
+            if (nameEnd >= line.size()) return;
             size_t v1 = line.find('"', nameEnd + 1);
             size_t v2 = line.rfind('"');
             // The value runs to the line's last quote, so a value that itself
             // holds a quote comes back whole.
-            if (v1 == std::string_view::npos || v2 <= v1) continue;
+            if (v1 == std::string_view::npos || v2 <= v1) return;
             plat::reg::unescapeValueText(value, line.substr(v1 + 1, v2 - v1 - 1), 0, false, true);
-            plat::reg::writeValue(openKey, name, value);
+            plat::reg::writeValue(openKey_, name, value);
         }
     }
+
+private:
+    plat::reg::Batch batch_;
+    std::string openKey_;
+    bool keyOpen_ = false;
+};
+
+} // namespace
+
+void ImportRegFile(std::string_view text) {
+    RegImport import;
+    for (std::string_view line : plat::splitLines(text)) import.line(line);
+}
+
+bool ImportRegFile(plat::LineReader& file) {
+    RegImport import;
+    std::string_view line;
+    while (file.next(line)) import.line(line);
+    return !file.failed();
 }
 
 void resetSettings() {

@@ -4,8 +4,13 @@
 // a file holds a whole conf.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace plat {
+class LineReader;
+}
 
 namespace vell {
 
@@ -19,11 +24,19 @@ namespace vell {
 std::string settingsFileText();
 // Appends one key and its subkeys; a key that does not exist adds nothing.
 void ExportRegistryKey(std::string& out, std::string_view keyPath);
+// The largest settings file taken: the program's settings (the message
+// table of 350 entries, the window places, the folder lists) take well
+// under a megabyte even with every byte of them escaped.
+inline constexpr int64_t MaxSettingsFileSize = 16 << 20;
+
 // Reads a settings file into the store: every "[" line opens (creating) the
 // key after its first backslash under HKEY_CURRENT_USER, whatever root it
 // names; every quoted value line under an open key is written as a string,
 // its escapes undone (a backslash that starts none stays).
 void ImportRegFile(std::string_view text);
+// The same, a line at a time from the file; false when a read failed (the
+// lines before it are in the store).
+bool ImportRegFile(plat::LineReader& file);
 // Deletes both keys with all their content.
 void resetSettings();
 

@@ -35,27 +35,28 @@ static_assert(std::size(table) == 46);
 // it, a data or library folder whose name Shift-JIS cannot hold, the
 // folder of the socket through which a start reaches the running program
 // when it is not the user's alone or cannot be made, a conf file of the
-// wrong size, a conf folder too long once made absolute, entrants passed
-// over because their output AK files would be another entrant's, an event
-// that would write over an entrant's own file in the AK output folder, a
-// settings store file that did not read cleanly (and where it was kept),
-// conf tree files that are damaged, a folder of AK data files that went
-// away, a file that what a stopped program left could not give back, a
-// match stopped whose files a folder would not let all go back, an earlier
-// run's output that cannot be deleted.
+// wrong size, a conf folder too long once made absolute, a settings file
+// too large to be one, entrants passed over because their output AK files
+// would be another entrant's, an event that would write over an entrant's
+// own file in the AK output folder, a settings store file that did not
+// read cleanly (and where it was kept), conf tree files that are damaged,
+// a folder of AK data files that went away, a file that what a stopped
+// program left could not give back, a match stopped whose files a folder
+// would not let all go back, an earlier run's output that cannot be
+// deleted.
 constexpr Entry added[] = {{40015, texts::M40015}, {41023, texts::M41023}, {41024, texts::M41024},
                            {41025, texts::M41025}, {41026, texts::M41026}, {41027, texts::M41027},
                            {41028, texts::M41028}, {41029, texts::M41029}, {41030, texts::M41030},
                            {41031, texts::M41031}, {41043, texts::M41043}, {41044, texts::M41044},
-                           {41045, texts::M41045}, {41051, texts::M41051}, {41052, texts::M41052},
-                           {41053, texts::M41053}, {41055, texts::M41055}, {41056, texts::M41056},
-                           {41057, texts::M41057}};
+                           {41045, texts::M41045}, {41046, texts::M41046}, {41051, texts::M41051},
+                           {41052, texts::M41052}, {41053, texts::M41053}, {41055, texts::M41055},
+                           {41056, texts::M41056}, {41057, texts::M41057}};
 
 // Messages whose "%s" names a file or folder: the argument is shown as a
 // person reads a path.
 constexpr int NamingFile[] = {40015, 41004, 41020, 41021, 41022, 41023, 41024, 41025, 41026,
                               41027, 41028, 41029, 41030, 41031, 41040, 41041, 41043, 41044,
-                              41045, 41052, 41053, 41055, 41056, 41057};
+                              41045, 41046, 41052, 41053, 41055, 41056, 41057};
 
 const Entry* find(const Entry* begin, const Entry* end, int id) {
     auto it = std::lower_bound(begin, end, id, [](const Entry& e, int v) { return e.id < v; });

@@ -137,6 +137,128 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
     return lines;
 }
 
+namespace {
+
+// What a LineReader asks of the file at a time: a small file at once, a
+// large one in pieces of this size.
+constexpr size_t LineReaderBuffer = 1 << 16;
+
+} // namespace
+
+LineReader::LineReader(std::string_view path, size_t maxLine) : maxLine_(maxLine) {
+    std::optional<std::string> p = osPathOf(path);
+    if (p) fd_ = ::open(p->c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bufferSize_ = std::min(static_cast<size_t>(st.st_size) + 1, LineReaderBuffer);
+}
+
+LineReader LineReader::overBytes(std::string_view bytes, size_t maxLine) {
+    LineReader r(maxLine);
+    r.inMemory_ = true;
+    r.memory_ = bytes;
+    return r;
+}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), maxLine_(other.maxLine_), inMemory_(other.inMemory_),
+      memory_(other.memory_), buffer_(std::move(other.buffer_)), bufferSize_(other.bufferSize_),
+      data_(other.data_), start_(other.start_), end_(other.end_), line_(std::move(other.line_)),
+      position_(other.position_), failed_(other.failed_), cut_(other.cut_) {}
+
+LineReader::~LineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::fill() {
+    start_ = end_ = 0;
+    if (inMemory_) {
+        // The bytes are one buffer, handed out once.
+        data_ = memory_.data();
+        end_ = memory_.size();
+        memory_ = {};
+        return end_ > 0;
+    }
+    if (!buffer_) buffer_.reset(new char[bufferSize_]);
+    data_ = buffer_.get();
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), bufferSize_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed_ = true;
+        if (n <= 0) return false;
+        end_ = static_cast<size_t>(n);
+        return true;
+    }
+}
+
+bool LineReader::next(std::string_view& line) {
+    line = {};
+    line_.clear();
+    cut_ = false;
+    if (!isOpen() || failed_) return false;
+    if (start_ == end_ && !fill()) return false;
+    // A line that ends inside what was read is handed out where it lies.
+    if (const void* lf = std::memchr(data_ + start_, '\n', end_ - start_)) {
+        const char* from = data_ + start_;
+        std::string_view whole(from, static_cast<size_t>(static_cast<const char*>(lf) - from));
+        start_ += whole.size() + 1;
+        position_ += whole.size() + 1;
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        cut_ = whole.size() > maxLine_;
+        line = whole.substr(0, maxLine_);
+        return true;
+    }
+    // Otherwise its first maxLine + 1 bytes are gathered: one more than a
+    // line may keep, so that a CR at its end can still be told from a
+    // longer line.
+    const size_t keep = maxLine_ + 1;
+    uint64_t length = 0;
+    bool any = false;
+    for (;;) {
+        if (start_ == end_ && !fill()) break;
+        any = true;
+        const char* p = data_ + start_;
+        const size_t avail = end_ - start_;
+        const void* lf = std::memchr(p, '\n', avail);
+        const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : avail;
+        if (line_.size() < keep) line_.append(p, std::min(take, keep - line_.size()));
+        length += take;
+        const size_t used = take + (lf ? 1 : 0);
+        start_ += used;
+        position_ += used;
+        if (lf) break;
+    }
+    if (!any) return false;
+    if (length == line_.size() && !line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (line_.size() > maxLine_) {
+        line_.resize(maxLine_);
+        cut_ = true;
+    }
+    line = line_;
+    return true;
+}
+
+std::optional<std::string> readFileHead(std::string_view path, size_t limit) {
+    std::optional<std::string> p = osPathOf(path);
+    if (!p) return std::nullopt;
+    int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data(limit, '\0');
+    size_t have = 0;
+    bool bad = false;
+    while (have < limit) {
+        ssize_t n = ::read(fd, data.data() + have, limit - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bad = true;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (bad) return std::nullopt;
+    data.resize(have);
+    return data;
+}
+
 std::optional<std::string> readWholeFile(std::string_view path) {
     std::optional<std::string> p = osPathOf(path);
     if (!p) return std::nullopt;

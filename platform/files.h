@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,59 @@ PLAT_API std::FILE* openFile(std::string_view path, const char* mode);
 PLAT_API bool readLine(std::FILE* f, std::string& line, bool* hadNewline = nullptr);
 // The lines of bytes held in memory, each as readLine reads it from a file.
 PLAT_API std::vector<std::string_view> splitLines(std::string_view bytes);
+
+// Reads a file line by line through a buffer of its own, one line at a
+// time, so that what it holds stays the same however large the file is.
+// Lines are split as readLine splits them (at LF, one CR before it dropped,
+// a last line without LF counted); a line keeps at most `maxLine` bytes,
+// and the rest of a longer one is read and passed over.
+class PLAT_API LineReader {
+public:
+    // `path` is a Shift-JIS system path.
+    LineReader(std::string_view path, size_t maxLine);
+    // The lines of bytes held in memory, split and cut the same way; the
+    // bytes must outlive the reader.
+    static LineReader overBytes(std::string_view bytes, size_t maxLine);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    LineReader(LineReader&& other) noexcept;
+    LineReader& operator=(LineReader&&) = delete;
+
+    bool isOpen() const { return fd_ >= 0 || inMemory_; }
+    // The next line, valid until the next call; false at the end of the
+    // file with nothing read, and from a failed read on.
+    bool next(std::string_view& line);
+    // Whether a read failed: the lines before it were whole, the file's
+    // end was never seen.
+    bool failed() const { return failed_; }
+    // Whether the last line was longer than maxLine.
+    bool cut() const { return cut_; }
+    // The bytes taken by the lines read so far, line ends included.
+    uint64_t position() const { return position_; }
+
+private:
+    explicit LineReader(size_t maxLine) : maxLine_(maxLine) {}
+    bool fill();
+
+    int fd_ = -1;
+    size_t maxLine_;
+    bool inMemory_ = false;
+    std::string_view memory_; // in memory: the bytes not yet handed out
+    std::unique_ptr<char[]> buffer_;
+    size_t bufferSize_ = size_t{1} << 16;
+    const char* data_ = nullptr; // what start_ and end_ count in
+    size_t start_ = 0;
+    size_t end_ = 0;
+    std::string line_;
+    uint64_t position_ = 0;
+    bool failed_ = false;
+    bool cut_ = false;
+};
+
+// At most the first `limit` bytes of a file: all a reader of fixed records
+// can use. nullopt when the file cannot be opened or read.
+PLAT_API std::optional<std::string> readFileHead(std::string_view path, size_t limit);
 
 // Reads or writes a whole file as bytes.
 PLAT_API std::optional<std::string> readWholeFile(std::string_view path);

@@ -59,6 +59,42 @@ void writeFile(const std::filesystem::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void writeSparseFile(const std::filesystem::path& p, uint64_t holeSize, std::string_view tail) {
+    writeFile(p, "");
+    std::filesystem::resize_file(p, holeSize);
+    std::ofstream out(p, std::ios::binary | std::ios::app);
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+namespace {
+
+// A "Name:   123 kB" value of /proc/self/status.
+std::optional<long> statusKb(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t len = std::strlen(name);
+    while (std::getline(in, line))
+        if (line.compare(0, len, name) == 0 && line.size() > len && line[len] == ':')
+            return std::strtol(line.c_str() + len + 1, nullptr, 10);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<long> peakGrowthKb(const std::function<void()>& run) {
+    // Writing 5 to clear_refs sets the peak back to the present size.
+    bool reset = false;
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        reset = clear && (clear << "5").flush();
+    }
+    std::optional<long> before = statusKb("VmRSS");
+    run();
+    std::optional<long> peak = statusKb("VmHWM");
+    if (!reset || !before || !peak) return std::nullopt;
+    return *peak - *before;
+}
+
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/velltest.XXXXXX";

@@ -3,7 +3,10 @@
 // whole test program.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,17 @@ std::string hex(std::string_view bytes);
 // Reads and writes whole files as bytes.
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, std::string_view bytes);
+
+// Makes `p` a file of `size` bytes whose first `holeSize` bytes are a hole
+// (zeros that take no room on the disk) followed by `tail`: a large input
+// written in no time.
+void writeSparseFile(const std::filesystem::path& p, uint64_t holeSize, std::string_view tail);
+
+// How much the process's peak memory (its resident set) grows while `run`
+// runs, in KiB. The peak is reset first, so what the process used before
+// does not hide it. nullopt (`run` still run) where the system cannot
+// reset it.
+std::optional<long> peakGrowthKb(const std::function<void()>& run);
 
 // A fresh folder under $TMPDIR (or /tmp), removed with its content on scope exit.
 class TempDir {

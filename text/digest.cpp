@@ -102,15 +102,48 @@ bool isSideLine(std::string_view line) {
     return sjis::find(line, text::SideSeparator, markPos + 2) != sjis::npos;
 }
 
-std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max) {
+namespace {
+
+// The lines of a digest with one line of look-ahead.
+class DigestLines {
+public:
+    explicit DigestLines(plat::LineReader& in) : in_(in) {}
+    // The next line, kept until the next call.
+    bool next(std::string& line) {
+        if (held_) {
+            held_ = false;
+            line.swap(ahead_);
+            return true;
+        }
+        std::string_view l;
+        if (!in_.next(l)) return false;
+        line.assign(l);
+        return true;
+    }
+    // The line after the last one taken, which stays to be taken.
+    const std::string* peek() {
+        if (!held_) {
+            std::string_view l;
+            if (!in_.next(l)) return nullptr;
+            ahead_.assign(l);
+            held_ = true;
+        }
+        return &ahead_;
+    }
+
+private:
+    plat::LineReader& in_;
+    std::string ahead_;
+    bool held_ = false;
+};
+
+std::vector<DigestMatch> digestMatches(plat::LineReader& reader, size_t max) {
     std::vector<DigestMatch> matches;
-    const std::vector<std::string_view> lines = plat::splitLines(bytes);
-    size_t i = 0;
-    while (i < lines.size() && matches.size() < max) {
-        std::string_view first = lines[i++];
+    DigestLines in(reader);
+    std::string first, second, line;
+    while (matches.size() < max && in.next(first)) {
         if (first.empty() || !isSideLine(first)) continue;
-        if (i >= lines.size()) break;
-        std::string_view second = lines[i++];
+        if (!in.next(second)) break;
         if (!isSideLine(second)) continue; // a lone result line ends no entry
         DigestMatch m;
         m.line1 = first;
@@ -118,10 +151,10 @@ std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max) {
         // The minutes line: the first of the next two lines whose first word
         // holds "分". A result line stops the search and is left for the
         // next match.
-        for (int k = 0; k < 2 && i < lines.size(); ++k) {
-            std::string_view line = lines[i];
-            if (isSideLine(line)) break;
-            ++i;
+        for (int k = 0; k < 2; ++k) {
+            const std::string* ahead = in.peek();
+            if (!ahead || isSideLine(*ahead)) break;
+            in.next(line);
             std::string_view word = firstWord(line);
             if (!sjis::contains(word, text::MinutesMark)) continue;
             const std::string_view blank = text::FullWidthBlank;
@@ -134,15 +167,15 @@ std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max) {
     return matches;
 }
 
-size_t addDigestEntries(std::string_view bytes, std::string_view path, std::time_t mtime,
-                        DigestEntry** head) {
+// The entries of the matches into the block (see addDigestEntries).
+size_t addEntries(plat::LineReader& in, std::string_view path, std::time_t mtime, DigestEntry** head) {
     Pool& p = pool();
     std::lock_guard<std::mutex> guard(p.lock);
     if (!p.entries) {
         p.entries.reset(new DigestEntry[DigestCapacity]());
         p.used = 0;
     }
-    const std::vector<DigestMatch> matches = parseDigest(bytes, DigestCapacity - p.used);
+    const std::vector<DigestMatch> matches = digestMatches(in, DigestCapacity - p.used);
     std::tm stamp{};
     localtime_r(&mtime, &stamp);
     DigestEntry* previous = nullptr;
@@ -175,13 +208,26 @@ size_t addDigestEntries(std::string_view bytes, std::string_view path, std::time
     return n;
 }
 
+} // namespace
+
+std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max) {
+    plat::LineReader in = plat::LineReader::overBytes(bytes, DigestMaxLine);
+    return digestMatches(in, max);
+}
+
+size_t addDigestEntries(std::string_view bytes, std::string_view path, std::time_t mtime,
+                        DigestEntry** head) {
+    plat::LineReader in = plat::LineReader::overBytes(bytes, DigestMaxLine);
+    return addEntries(in, path, mtime, head);
+}
+
 int loadMomoFile(std::string_view path, DigestEntry** head) {
     if (!head || path.empty() || !plat::isRegularFile(path)) return 1;
-    std::optional<std::string> bytes = plat::readWholeFile(path);
-    if (!bytes) return 1;
+    plat::LineReader in(path, DigestMaxLine);
+    if (!in.isOpen()) return 1;
     std::time_t mtime = plat::fileMTime(path).value_or(0);
-    addDigestEntries(*bytes, path, mtime, head);
-    return 0;
+    addEntries(in, path, mtime, head);
+    return in.failed() ? 1 : 0;
 }
 
 // The block itself stays for the next load, as the fixed block the system

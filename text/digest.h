@@ -25,12 +25,15 @@ int parseResultLine(std::string_view line, std::string& name, std::string& text)
 // mark and the line holds "／" after it.
 bool isSideLine(std::string_view line);
 
-// Views into the digest bytes.
 struct DigestMatch {
-    std::string_view line1; // the two result lines
-    std::string_view line2;
-    std::string_view minutes; // empty when none was found
+    std::string line1; // the two result lines
+    std::string line2;
+    std::string minutes; // empty when none was found
 };
+
+// The longest line of a digest taken: a digest's lines are folded at the
+// log's width, well within it; a longer line keeps its first bytes.
+inline constexpr size_t DigestMaxLine = 1 << 16;
 
 // The matches of digest bytes, at most max of them.
 std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max);
@@ -40,7 +43,9 @@ std::vector<DigestMatch> parseDigest(std::string_view bytes, size_t max);
 // set only when null. Returns the number of entries made.
 size_t addDigestEntries(std::string_view bytes, std::string_view path, std::time_t mtime, DigestEntry** head);
 
-// LoadMomoFile: 0 read; 1 the file cannot be read (or head is null).
+// LoadMomoFile: 0 read; 1 the file cannot be read (or head is null). The
+// file is read a line at a time and only until the block is full: a digest
+// that all matches share grows without end.
 int loadMomoFile(std::string_view path, DigestEntry** head);
 // Releases every entry.
 void unloadMomoFile();

@@ -3,6 +3,9 @@
 
 #include "platform/files.h"
 
+#include <cstdio>
+#include <memory>
+
 namespace vtext {
 
 std::vector<TemplateLine> splitTemplate(std::string_view bytes) {
@@ -64,14 +67,19 @@ std::optional<std::vector<TemplateLine>> readTemplateFile(std::string_view path)
 
 bool appendToFile(std::string_view path, std::string_view bytes) {
     if (path.empty() || plat::isDirectory(path)) return false;
-    std::string content;
+    plat::AtomicFile out(path);
+    if (!out.isOpen()) return false;
     if (plat::fileExists(path)) {
-        std::optional<std::string> old = plat::readWholeFile(path);
-        if (!old) return false;
-        content = std::move(*old);
+        // The old content is copied a piece at a time: a file appended to
+        // again and again is never held whole.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(plat::openFile(path, "rb"), std::fclose);
+        if (!in) return false;
+        char piece[1 << 16];
+        for (size_t n; (n = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
+            if (!out.write(piece, n)) return false;
+        if (std::ferror(in.get())) return false;
     }
-    content.append(bytes);
-    return plat::writeWholeFileAtomic(path, content);
+    return out.write(bytes) && out.commit();
 }
 
 int replaceTextFormat(std::string_view templatePath, std::string_view outputPath, const ValueList& values) {

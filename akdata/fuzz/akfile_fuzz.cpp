@@ -1,11 +1,14 @@
-// Fuzz target: arbitrary bytes as an AK data file. The record is then run
-// through one of the two writers, one of the sheets, the pilot block, the
-// entry check against empty catalogs and the file-head summary. Besides the
-// sanitizers' checks it asserts that every text of the record ends inside
-// its array and that whatever the writers produce loads again.
+// Fuzz target: arbitrary bytes as an AK data file, held in memory and read a
+// line at a time as from a file. The record is then run through one of the
+// two writers, one of the sheets, the pilot block, the entry check against
+// empty catalogs and the file-head summary. Besides the sanitizers' checks
+// it asserts that both readings give the same record, that every text of
+// the record ends inside its array and that whatever the writers produce
+// loads again.
 #include "akdata/akcheck.h"
 #include "akdata/akfile.h"
 #include "akdata/aksheets.h"
+#include "akdata/csvreader.h"
 #include "akdata/digest.h"
 #include "akdata/pilotinf.h"
 #include "akdata/sheettext.h"
@@ -38,7 +41,17 @@ void checkTexts(const TArmoredKnight& ak) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     TArmoredKnight ak{};
-    if (akdata::parseAkData(ak, bytes) != akdata::LoadOk) return 0;
+    {
+        // Read a line at a time, as from a file, the bytes give the same
+        // record (or the same refusal).
+        plat::LineReader lines = plat::LineReader::overBytes(bytes, akdata::LineSource::MaxLine);
+        akdata::LineSource in(lines);
+        TArmoredKnight streamed{};
+        int result = akdata::parseAkData(streamed, in);
+        FUZZ_CHECK(result == akdata::parseAkData(ak, bytes));
+        FUZZ_CHECK(std::memcmp(&streamed, &ak, sizeof ak) == 0);
+        if (result != akdata::LoadOk) return 0;
+    }
     checkTexts(ak);
 
     // One writer and one sheet per input, picked by its length, so that

@@ -1,6 +1,7 @@
 // The AK data file: round trips of the samples, derived values worked out by
 // hand, the file's composite texts, and malformed input.
 #include "akdata/akfile.h"
+#include "akdata/digest.h"
 #include "fixtures.h"
 
 #include "base/sjis.h"
@@ -191,6 +192,31 @@ TEST_F(AkFileTest, MissingFileShowsItsMessageAndGivesResultOne) {
     EXPECT_EQ(shown[0].text, sj("機体データをファイル(/nonexistent/folder/x.dat)から読みこめません"));
     EXPECT_EQ(shown[0].caption, sj("この操作はできません"));
     EXPECT_TRUE(shown[0].topmost);
+}
+
+// An AK that fought for years carries a long result history in front of
+// its records: the file is read a line at a time, however long it is, and
+// loads as its records alone do. Its file-head summary reads the same way.
+TEST_F(AkFileTest, ALongFileIsReadWithoutHoldingIt) {
+    testsupport::TempDir dir;
+    const std::string records = crlf(gameProcessorForm("0,30,0,0,0,0"));
+    const auto path = dir.path() / "long.dat";
+    // 64 MiB of NUL bytes: one line, passed over like a history's.
+    testsupport::writeSparseFile(path, 64u << 20, "\r\n" + records);
+    TArmoredKnight ak{};
+    std::optional<AkDigest> digest;
+    auto growth = testsupport::peakGrowthKb([&] {
+        EXPECT_EQ(loadAkData(ak, path.string()), LoadOk);
+        digest = makeDigest(dir.folder(), "long.dat");
+    });
+    EXPECT_TRUE(sameRecord(ak, parse(records)));
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(digest->pilotName, digestAkData(records)->pilotName);
+    EXPECT_EQ(digest->machineValue, ak.MachineValue);
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
+    EXPECT_TRUE(plat::notify::recorded().empty());
 }
 
 TEST_F(AkFileTest, CompositeTextsSplitAndJoin) {

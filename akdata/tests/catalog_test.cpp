@@ -191,6 +191,32 @@ TEST_F(CatalogTest, RecordsWithoutBlanksAndOverlongCatalogs) {
     EXPECT_EQ(parseFrameCatalog(manyFrames).size(), static_cast<size_t>(PartCapacity));
 }
 
+// A catalog holds so many records at most and the version file is one
+// line: nothing past them is read, however large the files are.
+TEST_F(CatalogTest, CatalogsAreReadOnlyAsFarAsTheyHoldRecords) {
+    const std::string weapon = testsupport::readFile(file("weapon.dat")).substr(0, WpRecordSize);
+    const std::string frame = testsupport::readFile(file("mf.cat")).substr(0, FrameRecordSize);
+    std::string weapons, frames;
+    for (int i = 0; i < WeaponCapacity; ++i) weapons += weapon;
+    for (int i = 0; i < PartCapacity; ++i) frames += frame;
+    testsupport::writeFile(file("weapon.dat"), weapons);
+    testsupport::writeFile(file("mf.cat"), frames);
+    testsupport::writeFile(file("wver.$$$"), "SAMPLE-1.00\r\n");
+    // 64 MiB of zeros after each: no records, no version.
+    for (const char* name : {"weapon.dat", "mf.cat", "wver.$$$"})
+        std::filesystem::resize_file(file(name), 64u << 20);
+    int loaded = 0;
+    auto growth = testsupport::peakGrowthKb([&] { loaded = loadWeapon(set, folder()); });
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(set.weaponCount, WeaponCapacity);
+    EXPECT_EQ(set.frameCount(), PartCapacity);
+    EXPECT_EQ(set.version, "SAMPLE-1.00");
+    EXPECT_TRUE(plat::notify::recorded().empty());
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
+}
+
 TEST_F(CatalogTest, NumberFieldsOfPartCatalogs) {
     // Blanks and Ctrl-Z are skipped, a '-' anywhere negates.
     std::string rec = sj("エンジン") + "  " + " -12" +

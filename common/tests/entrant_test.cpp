@@ -106,7 +106,7 @@ TEST_F(CmnTest, QuickRowHeadLine) {
 TEST_F(CmnTest, QuickRowFromAFileReadInPieces) {
     // The file is read a piece at a time: a history block of any length in
     // front of the head, and a head or record cut by a piece's end, give the
-    // row the whole file gives.
+    // row the whole file gives; the history is never held.
     const std::string head = "700,5\r\n\"owner\"\r\n\"id\"\r\n300\r\n\"pilot\",30,\"sex\",1,2,3,4,5,6\r\n";
     const std::string tail = "\"the rest of the AK\"\r\n";
     for (size_t history :
@@ -132,6 +132,16 @@ TEST_F(CmnTest, QuickRowFromAFileReadInPieces) {
         bool expected = cmn::entryRowFromBytes(cut, fromBytes);
         EXPECT_EQ(cmn::makeEntryRow(scratch().substr(0, scratch().size() - 1), name, fromFile), expected);
         EXPECT_EQ(std::memcmp(&fromFile, &fromBytes, sizeof fromFile), 0);
+    }
+    testsupport::writeSparseFile(scratch() + "long.dat", 64u << 20, "\r\n" + head + tail);
+    EntryRecord row{};
+    bool made = false;
+    auto growth = testsupport::peakGrowthKb(
+        [&] { made = cmn::makeEntryRow(scratch().substr(0, scratch().size() - 1), "long.dat", row); });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(sjis::readField(row.PilotName), "pilot");
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
     }
 }
 

@@ -29,6 +29,7 @@ void checkConf(std::string_view bytes) {
     auto conf = cnf::confFromBytes(bytes);
     FUZZ_CHECK(conf.has_value() == (bytes.size() >= cnf::ConfFileSize));
     if (conf) FUZZ_CHECK(cnf::confToBytes(*conf) == bytes.substr(0, cnf::ConfFileSize));
+    if (conf) FUZZ_CHECK(cnf::namesGameMode(*conf) == (static_cast<uint8_t>(bytes[6156]) < 6));
 }
 
 bool sameNodes(const std::vector<cnf::FlatNode>& a, const std::vector<cnf::FlatNode>& b) {

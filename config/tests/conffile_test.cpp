@@ -186,6 +186,18 @@ TEST_F(ConfFileTest, FolderChangeTouchesOnlyTheNamedFolders) {
     EXPECT_EQ(akField, std::string("AkData\\") + std::string(256 - 7, '\0'));
     EXPECT_EQ(resultField, std::string("Result\\") + std::string(256 - 7, '\0'));
 
+    // Bytes after the records stay, copied a piece at a time.
+    std::filesystem::resize_file(config() / "VLCNFDIR001", 64u << 20);
+    std::strcpy(folders.AkInputFolder, "AkOther\\");
+    bool applied = false;
+    auto growth = testsupport::peakGrowthKb([&] { applied = cnf::applyConfFolders(rec, folder(), folders); });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(std::filesystem::file_size(config() / "VLCNFDIR001"), 64u << 20);
+    EXPECT_EQ(readFile(config() / "VLCNFDIR001").substr(5131, 9), std::string("AkOther\\\0", 9));
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
+
     // A conf that is not whole is skipped without a word.
     writeFile(config() / "VLCNFDIR002", before.substr(0, 5000));
     ConfNodeRec shortRec{};

@@ -4,6 +4,7 @@
 // AK record (TotalCr, MachineValue) and the texts stay, and a file without
 // the marker line leaves the record unchanged.
 #include "core/combatant.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::FILE* file = fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
-    if (!file) return 0;
-    if (bytes.empty()) std::fgetc(file); // an empty file: nothing left to read
+    plat::LineReader file = plat::LineReader::overBytes(bytes, 1 << 16);
 
     cv::CombatantState s{};
     s.ComputerDown = 1.0;
@@ -28,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cv::CombatantState before = s;
 
     bool found = cv::ParseDrainData(s, file);
-    std::fclose(file);
 
     double computerDown = s.ComputerDown, sensorDown = s.SensorDown;
     FUZZ_CHECK(computerDown >= 1.0 && sensorDown >= 1.0);

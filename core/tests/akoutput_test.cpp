@@ -9,6 +9,7 @@
 #include "platform/notify.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -79,7 +80,13 @@ TEST_F(AkOutputTest, HistoryCopiesConsecutiveRecordsOnly) {
     // No record in front of the AK data: nothing, also when one comes later.
     out.clear();
     EXPECT_FALSE(cv::CopyResultHistoryFrom(out, "1000,200\r\n" + first + "\r\n"));
-    EXPECT_FALSE(cv::CopyResultHistory(out, path("missing.dat")));
+    {
+        std::FILE* sink = std::fopen(path("sink.dat").c_str(), "wb");
+        ASSERT_NE(sink, nullptr);
+        EXPECT_FALSE(cv::CopyResultHistory(sink, path("missing.dat")));
+        EXPECT_EQ(std::fclose(sink), 0);
+    }
+    EXPECT_EQ(readFile(dir.path() / "sink.dat"), "");
     EXPECT_EQ(out, "");
 }
 
@@ -144,11 +151,8 @@ TEST_F(AkOutputTest, DrainLinesCarryTheStateWithZeroedResumeFields) {
     EXPECT_EQ(out.substr(out.size() - expected.size()), expected);
     // Read back, the lines give the same values.
     cv::CombatantState back{};
-    std::FILE* f = std::tmpfile();
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::rewind(f);
-    ASSERT_TRUE(cv::ParseDrainData(back, f));
-    std::fclose(f);
+    plat::LineReader lines = plat::LineReader::overBytes(out, 1 << 16);
+    ASSERT_TRUE(cv::ParseDrainData(back, lines));
     EXPECT_EQ(+back.AttackDown, -12.0);
     EXPECT_EQ(+back.ResumeRound, 7);
     EXPECT_EQ(+back.DrainInts[5], 50);
@@ -200,6 +204,38 @@ TEST_F(AkOutputTest, WrittenFilesInTheirOrderAndFailures) {
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
     EXPECT_NE(plat::notify::recorded()[0].text.find("two.da1"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.da1"));
+}
+
+// An AK that fought for years: its long history goes into the output file a
+// line at a time, never held whole, ahead of the new record.
+TEST_F(AkOutputTest, ALongHistoryIsCopiedALineAtATime) {
+    for (int flag : {OptAkOutput, OptBattleInfoInAk}) option(flag);
+    gs.Result = 0;
+    const std::string marker(cv::ResultMarker);
+    const std::string record = marker + " 2025/12/31 23:59:59\r\nA\r\nB\r\n";
+    const int records = (32 << 20) / static_cast<int>(record.size());
+    {
+        std::ofstream in(dir.path() / "one.da1", std::ios::binary);
+        std::string block;
+        for (int i = 0; i < 1000; ++i) block += record;
+        for (int i = 0; i < records / 1000; ++i) in << block;
+        in << "\r\n" << akdata::formatAkData(ak[0], akdata::AkFileStyle::GameProcessor);
+    }
+    writeFile(dir.path() / "two.dat", akdata::formatAkData(ak[1], akdata::AkFileStyle::GameProcessor));
+    ak[0].hasMatchData = 1;
+    sjis::writeField(gs.AkFile1, path("one.da1"));
+    sjis::writeField(gs.AkFile2, path("two.dat"));
+    std::filesystem::create_directories(dir.path() / "out");
+    std::array<cv::ReturnAkFile, 2> files;
+    auto growth = testsupport::peakGrowthKb([&] { files = cv::WriteReturnAkFiles(dir.folder() + "out", 9); });
+    ASSERT_TRUE(files[0].Written && files[1].Written);
+    const auto out = dir.path() / "out" / "one.da1";
+    const size_t history = static_cast<size_t>(records / 1000 * 1000) * record.size();
+    EXPECT_EQ(readFile(out).substr(0, history + marker.size()),
+              readFile(dir.path() / "one.da1").substr(0, history) + marker);
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
 }
 
 TEST_F(AkOutputTest, AnUnreadableInputIsNeverOverwritten) {

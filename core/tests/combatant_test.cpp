@@ -191,6 +191,21 @@ TEST_F(DrainTest, ShortAndBadLines) {
     EXPECT_EQ(+s.EvasionDown, -2147483648.0);
 }
 
+// The file is read a line at a time up to its drain lines: a long file
+// in front of them is never held.
+TEST_F(DrainTest, ALongFileIsReadALineAtATime) {
+    cv::CombatantState s = sideOneFrom("");
+    testsupport::writeSparseFile(dir.path() / "ak1.dat", 64u << 20, "\r\n\"$DRAINDATA02$\",12,7\r\n5,6\r\n");
+    bool found = false;
+    auto growth = testsupport::peakGrowthKb([&] { found = cv::ParseDrainData(s); });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(+s.EvasionDown, 7.0);
+    EXPECT_EQ(+s.DrainInts[1], 6);
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
+}
+
 TEST_F(DrainTest, MarkerMustStartAWholeLine) {
     // Read in 255-byte pieces, this line's tail would look like a drain line.
     cv::CombatantState s =

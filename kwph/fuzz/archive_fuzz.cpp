@@ -1,6 +1,7 @@
 // Arbitrary bytes as a message archive: the view must check every count,
-// offset and length before use, and every stored line it hands out must lie
-// inside the input and decode within the bounds of the codec.
+// offset and length before use, every stored line it hands out must lie
+// inside the input and decode within the bounds of the codec, and entries
+// that the view finds fitting take no more bytes than the input holds.
 #include "kwph/archive_view.h"
 #include "kwph/codec.h"
 
@@ -19,12 +20,15 @@ void walk(std::string_view file, size_t magicBytes) {
     require(view.comment().size() <= kwp::kCommentSize);
     if (!view.ok()) return;
     require(kwp::kDirectoryOffset + kwp::kDirRecordSize * view.count() <= file.size());
+    // What the entries take, each on its own: within the file when they fit.
+    uint64_t taken = 0;
     for (size_t i = 0; i < view.count(); ++i) {
         const kwp::KwpDirEntry e = view.entry(i);
         auto found = view.find(e.trimmedName());
         require(!found || *found < view.count());
         auto lines = view.lines(i);
         if (!lines) continue;
+        taken += e.lines + lines->packedSize;
         require(lines->lines.size() == e.lines);
         for (std::string_view stored : lines->lines) {
             require(stored.data() >= file.data() &&
@@ -32,6 +36,7 @@ void walk(std::string_view file, size_t magicBytes) {
             require(kwp::decodeLine(stored).size() <= kwp::kMaxDecodedLine);
         }
     }
+    if (view.entriesFit()) require(taken <= file.size());
 }
 
 } // namespace

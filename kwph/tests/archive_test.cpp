@@ -353,6 +353,41 @@ TEST_F(ArchiveTest, HostileArchivesFailWithTheirErrors) {
     EXPECT_FALSE(fs::exists(out.path() / "none.kwp"));
 }
 
+// Entries that share one table of empty lines: an archive of a few
+// kilobytes that would unpack into many megabytes. Nothing is written.
+TEST_F(ArchiveTest, UnpackRefusesEntriesThatShareTheirBytes) {
+    const uint16_t entries = 100, lines = 65535;
+    const uint32_t table = 90 + 18u * entries;
+    std::string b = std::string(kwp::kMagic) + kwp::kCreator + kwp::commentArea("");
+    b += std::string{static_cast<char>(entries & 0xFF), static_cast<char>(entries >> 8)};
+    for (int i = 0; i < entries; ++i) {
+        std::string name = "B" + std::to_string(i);
+        name.resize(8, ' ');
+        b += name + std::string(10, '\0');
+        setU32(b, b.size() - 10, table);
+        setU32(b, b.size() - 6, table + lines);
+        b[b.size() - 2] = static_cast<char>(lines & 0xFF);
+        b[b.size() - 1] = static_cast<char>(lines >> 8);
+    }
+    b += std::string(lines, '\0');
+    writeFile(archive(), b);
+    testsupport::TempDir dest;
+    EXPECT_FALSE(kwp::unpack(engine, dest.folder(), archive(), false));
+    EXPECT_EQ(engine.lastError(), sj("ﾌｧｲﾙの読み込みに失敗しました(") + archive() + ")");
+    EXPECT_TRUE(fs::is_empty(dest.path()));
+
+    // One such entry takes its bytes alone: it unpacks.
+    b[88] = 1;
+    b[89] = 0;
+    std::string one = b.substr(0, 90 + 18);
+    setU32(one, 90 + 8, 90 + 18);
+    setU32(one, 90 + 12, 90 + 18 + lines);
+    one += std::string(lines, '\0');
+    writeFile(archive(), one);
+    ASSERT_TRUE(kwp::unpack(engine, dest.folder(), archive(), false)) << engine.lastError();
+    EXPECT_EQ(fs::file_size(dest.path() / "B0.MSG"), 2u * lines);
+}
+
 TEST_F(ArchiveTest, UnpackCreatesOnlyPlainNamesInTheTarget) {
     ASSERT_TRUE(packSamples());
     const std::string good = readFile(archive());

@@ -147,11 +147,22 @@ TEST_F(LzhTest, MissingInputsAndFolders) {
     EXPECT_FALSE(
         kwp::lzhToKwp(engine, lzh(kwtest::lzhArchive({member("ALPHA.MSG", "a")})), archive(), "", true));
     EXPECT_EQ(engine.lastError(), sj("ﾊﾟｽが見つかりませんでした(WINDOWSﾃﾝﾎﾟﾗﾘﾌｫﾙﾀﾞ)"));
-    // An archive without message files extracts, and Pack reports the empty folder.
+    // An archive without a message file to pack (empty, or holding only
+    // files that are passed over) is named itself, never the folder it was
+    // extracted to, which is gone.
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
-    EXPECT_FALSE(
-        kwp::lzhToKwp(engine, lzh(kwtest::lzhArchive({member("readme.txt", "a")})), archive(), "", true));
-    EXPECT_EQ(engine.lastError().substr(0, sj("ﾌｧｲﾙが見つかりませんでした(").size()),
-              sj("ﾌｧｲﾙが見つかりませんでした("));
+    for (const std::string& bytes :
+         {kwtest::lzhArchive({}), kwtest::lzhArchive({member("readme.txt", "a"), member("../alpha.msg", "a"),
+                                                      member("hello.msg", "a")})}) {
+        const std::string in = lzh(bytes);
+        EXPECT_FALSE(kwp::lzhToKwp(engine, in, archive(), "", true));
+        EXPECT_EQ(engine.lastError(), sj("LHAﾌｧｲﾙの展開に失敗しました(") + in + ")");
+        EXPECT_TRUE(tmpIsEmpty());
+    }
+    // A message file that cannot be packed is named inside the archive.
+    const std::string in =
+        lzh(kwtest::lzhArchive({member("ALPHA.MSG", "ok\r\n" + std::string(300, 'x') + "\r\n")}));
+    EXPECT_FALSE(kwp::lzhToKwp(engine, in, archive(), "", true));
+    EXPECT_EQ(engine.lastError(), sj("ﾒｯｾｰｼﾞが長すぎます(") + in + sj("/alpha.msgの2行目)"));
     EXPECT_TRUE(tmpIsEmpty());
 }

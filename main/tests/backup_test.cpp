@@ -2,6 +2,7 @@
 #include "config/conffile.h"
 #include "config/conftree.h"
 #include "main/backup.h"
+#include "main/settingsfile.h"
 #include "platform/files.h"
 #include "platform/notify.h"
 #include "platform/paths.h"
@@ -163,6 +164,83 @@ TEST_F(Backup, ConfExportAndDoubleImport) {
     EXPECT_EQ(tree.roots().size(), 4u);
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
     EXPECT_EQ(plat::notify::recorded()[0].text, sj("試合設定ファイル(") + exported + sj(")の形式が不正です"));
+}
+
+// A conf file is its two records and names one of the game modes. Any other
+// file is named in a box and adds no node; a large one is not read.
+TEST_F(Backup, ConfImportTakesConfsOnly) {
+    cnf::ConfTree tree(dir.folder());
+    vell::TFormBackup dialog(nullptr, tree, nullptr, false, dir.folder());
+    std::string chosen;
+    dialog.askOpenPath = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return chosen;
+    };
+    // The samples and every game form import.
+    for (const auto& e : std::filesystem::directory_iterator(VELL_SOURCE_DATA "Config")) {
+        if (e.path().filename().string().rfind("VLCNF", 0) != 0) continue;
+        chosen = e.path().string();
+        dialog.ButtonRestoreGameClick();
+    }
+    ConfFile conf = cnf::newConf();
+    for (int form = 0; form < 6; ++form) {
+        conf.Header.GameForm = static_cast<uint8_t>(form);
+        chosen = dir.folder() + "form.vell";
+        testsupport::writeFile(chosen, cnf::confToBytes(conf));
+        dialog.ButtonRestoreGameClick();
+    }
+    EXPECT_EQ(tree.roots().size(), 13u);
+    EXPECT_TRUE(plat::notify::recorded().empty());
+
+    auto refused = [&](const std::string& file) {
+        chosen = dir.folder() + file;
+        plat::notify::clearRecorded();
+        auto growth = testsupport::peakGrowthKb([&] { dialog.ButtonRestoreGameClick(); });
+        EXPECT_EQ(tree.roots().size(), 13u) << file;
+        ASSERT_EQ(plat::notify::recorded().size(), 1u) << file;
+        EXPECT_EQ(plat::notify::recorded()[0].text,
+                  sj("試合設定ファイル(") + chosen + sj(")の形式が不正です"));
+        if (growth) {
+            EXPECT_LT(*growth, 8 << 10) << file;
+        }
+    };
+    conf.Header.GameForm = 6;
+    testsupport::writeFile(dir.path() / "form6.vell", cnf::confToBytes(conf));
+    refused("form6.vell");
+    testsupport::writeFile(dir.path() / "ff.vell", std::string(cnf::ConfFileSize, '\xFF'));
+    refused("ff.vell");
+    // A whole conf and 64 MiB more.
+    conf.Header.GameForm = 0;
+    testsupport::writeFile(dir.path() / "long.vell", cnf::confToBytes(conf));
+    std::filesystem::resize_file(dir.path() / "long.vell", 64u << 20);
+    refused("long.vell");
+}
+
+// A settings file larger than any the program writes is named in a box
+// before a line of it is read; nothing is restored and no success shown.
+TEST_F(Backup, RestoreRefusesAFileTooLargeForSettings) {
+    cnf::ConfTree tree(dir.folder());
+    vell::TFormBackup dialog(nullptr, tree, nullptr, false, dir.folder());
+    const std::string file = dir.folder() + "large.reg";
+    dialog.askOpenPath = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return file;
+    };
+    const std::string head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvane\\X]\r\n\"v\"=\"1\"\r\n";
+    testsupport::writeFile(file, head);
+    std::filesystem::resize_file(file, vell::MaxSettingsFileSize + 1);
+    dialog.ButtonRestoreClick();
+    EXPECT_FALSE(plat::reg::keyExists("Software\\Corvane\\X"));
+    auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 2u); // the question, then the refusal
+    EXPECT_EQ(rec[1].text, sj("環境ファイル(") + file + sj(")の形式が不正です"));
+
+    // At the limit it is read, a line at a time.
+    std::filesystem::resize_file(file, vell::MaxSettingsFileSize);
+    plat::notify::clearRecorded();
+    dialog.ButtonRestoreClick();
+    EXPECT_EQ(plat::reg::readString("Software\\Corvane\\X", "v", ""), "1");
+    rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_EQ(rec[1].text, sj("環境ファイルから環境情報を復元しました"));
 }
 
 TEST_F(Backup, SaveAsksBeforeReplacingAndResetAsksFirst) {

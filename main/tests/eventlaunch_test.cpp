@@ -117,11 +117,12 @@ TEST_F(EventLaunch, MissingModeLibraryIsReported) {
     ASSERT_EQ(rec.size(), 1u);
     EXPECT_EQ(rec[0].text, sj("試合用の DLL(LEAGUE.DLL) がロードできません。\nファイルを確認してください"));
     plat::notify::clearRecorded();
+    // A conf naming no game mode is named itself: there is no library to name.
     std::string bad = writeConf("Bad", 9, "");
     EXPECT_FALSE(vell::StartEvent(dir.folder(), bad, {}, {}));
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
     EXPECT_EQ(plat::notify::recorded()[0].text,
-              sj("試合用の DLL() がロードできません。\nファイルを確認してください"));
+              sj("試合設定ファイル(") + dir.folder() + "Config/" + bad.substr(7) + sj(")の形式が不正です"));
 }
 
 // One byte short of both records: named as no conf, with '/' throughout.

@@ -69,6 +69,7 @@ TEST(Catalogue, EntriesForCausesTheSystemDidNotName) {
     EXPECT_EQ(plat::msg::text(41025), sj("試合設定の一覧をファイル(%s)に保存できません"));
     EXPECT_EQ(plat::msg::text(41043), sj("試合設定ファイル(%s)の形式が不正です"));
     EXPECT_EQ(plat::msg::text(41044), sj("フォルダのパス(%s)が長すぎます"));
+    EXPECT_EQ(plat::msg::text(41046), sj("環境ファイル(%s)の形式が不正です"));
     EXPECT_EQ(plat::msg::text(41051), sj("すでに登録されている機体と出力する機体データのファイル名が重なるため、"
                                          "次のファイルは登録しませんでした\n%s"));
     EXPECT_EQ(plat::msg::text(41052), sj("機体データの出力先フォルダ(%s)にある参加機体のファイルが試合結果で上書きされるため、"

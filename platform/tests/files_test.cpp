@@ -40,6 +40,42 @@ TEST(Files, ReadsWholeLinesOfAnyLength) {
     EXPECT_TRUE(plat::splitLines("").empty());
 }
 
+// The bounded readers: lines split as readLine splits them, each cut to
+// its limit; a head of a file and no more.
+TEST(Files, BoundedReadersKeepTheirLimit) {
+    TempDir dir;
+    // Lines of 7 bytes and less are whole; the CR of "cut\r" is a line end's
+    // even when the line fills the limit; a longer line keeps 7 bytes.
+    const std::string bytes = "one\r\nabcdefg\r\n" + std::string(70000, 'x') + "\r\n\r\nlast\r\r";
+    testsupport::writeFile(dir.path() / "t.txt", bytes);
+    const std::vector<std::string> whole = {"one", "abcdefg", "xxxxxxx", "", "last\r"};
+    auto linesOf = [](plat::LineReader& in) {
+        std::vector<std::string> lines;
+        std::vector<bool> cut;
+        std::string_view line;
+        while (in.next(line)) lines.emplace_back(line), cut.push_back(in.cut());
+        EXPECT_EQ(cut, (std::vector<bool>{false, false, true, false, false}));
+        return lines;
+    };
+    plat::LineReader file(dir.folder() + "t.txt", 7);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(linesOf(file), whole);
+    EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.position(), bytes.size());
+    plat::LineReader memory = plat::LineReader::overBytes(bytes, 7);
+    EXPECT_EQ(linesOf(memory), whole);
+    EXPECT_FALSE(plat::LineReader(dir.folder() + "none.txt", 7).isOpen());
+    // A folder opens but cannot be read.
+    plat::LineReader folder(dir.folder(), 7);
+    std::string_view line;
+    EXPECT_FALSE(folder.next(line));
+    EXPECT_TRUE(folder.failed());
+
+    EXPECT_EQ(plat::readFileHead(dir.folder() + "t.txt", 5), "one\r\n");
+    EXPECT_EQ(plat::readFileHead(dir.folder() + "t.txt", 1 << 20), bytes);
+    EXPECT_FALSE(plat::readFileHead(dir.folder() + "none.txt", 5));
+}
+
 TEST(Files, WildcardsMatchCharactersIgnoringAsciiCase) {
     EXPECT_TRUE(plat::wildcardMatch("*.msg", "PLAY_ANA.MSG"));
     EXPECT_TRUE(plat::wildcardMatch("*.*", "noext"));

@@ -184,6 +184,17 @@ TEST_F(Digest, AFullBlockDropsFurtherEntries) {
     EXPECT_EQ(vtext::digestEntriesInUse(), 0u);
     ASSERT_EQ(vtext::loadMomoFile(path, &more), 0);
     EXPECT_NE(more, nullptr);
+
+    // A full block ends the reading: a digest that all matches share,
+    // however long it has grown, is read no further.
+    vtext::unloadMomoFile();
+    std::filesystem::resize_file(path, 64u << 20);
+    more = nullptr;
+    auto growth = testsupport::peakGrowthKb([&] { EXPECT_EQ(vtext::loadMomoFile(path, &more), 0); });
+    EXPECT_EQ(chain(more).size(), vtext::DigestCapacity);
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
 }
 
 TEST_F(Digest, ALoadAfterAnUnloadChainsOnlyItsOwnEntries) {

@@ -57,6 +57,16 @@ TEST_F(Templates, ReplaceTextFormatAppendsToTheOutput) {
     // A new output is created.
     EXPECT_EQ(vtext::replaceTextFormat(path("t.fmt"), path("new.txt"), v), 1);
     EXPECT_EQ(readFile(path("new.txt")), "value A\r\n");
+    // A long output is copied a piece at a time, never held whole.
+    std::filesystem::resize_file(program.path("out.txt"), 64u << 20);
+    int written = 0;
+    auto growth = testsupport::peakGrowthKb(
+        [&] { written = vtext::replaceTextFormat(path("t.fmt"), path("out.txt"), v); });
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(std::filesystem::file_size(program.path("out.txt")), (64u << 20) + 9);
+    if (growth) {
+        EXPECT_LT(*growth, 8 << 10);
+    }
 }
 
 TEST_F(Templates, ReplaceTextFormatFailuresLeaveTheOutputAlone) {
