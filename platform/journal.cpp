@@ -403,6 +403,7 @@ struct Record {
 
 std::mutex poolMutex;
 std::vector<Record> freeRecords;
+std::function<void()> commitHook;
 
 void removeFreeRecords();
 
@@ -698,6 +699,7 @@ bool Journal::commit() {
     // What a folder refused to let go stays with its record for the next
     // start.
     d_->end(!finished);
+    if (commitHook) commitHook();
     return true;
 }
 
@@ -759,6 +761,10 @@ void removeFreeRecords() {
 
 void releaseJournalRecords() {
     removeFreeRecords();
+}
+
+void setJournalCommitHook(std::function<void()> hook) {
+    commitHook = std::move(hook);
 }
 
 } // namespace plat

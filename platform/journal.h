@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,5 +100,9 @@ PLAT_API bool recoverJournals(std::string* notRestored = nullptr);
 // The records of this program that are free for the next journal are
 // removed (the end of the system, of a test).
 PLAT_API void releaseJournalRecords();
+
+// A test hook: called after every journal's commit, once what it kept has
+// gone (the moments at which a set of changes has landed whole).
+PLAT_API void setJournalCommitHook(std::function<void()> hook);
 
 } // namespace plat

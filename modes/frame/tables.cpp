@@ -74,4 +74,26 @@ bool saveResultFile(std::string_view path, std::string_view text, plat::Journal*
     return false;
 }
 
+RunResultFile::RunResultFile(std::string path)
+    : path_(std::move(path)), journal_(std::make_unique<plat::Journal>()) {}
+
+RunResultFile::~RunResultFile() = default;
+
+void RunResultFile::empty() {
+    std::optional<plat::TempFile> table = journal_->makeFile(path_, "", plat::Durability::Deferred);
+    if (!table || !journal_->place(*table)) journal_->rollBack();
+}
+
+void RunResultFile::giveBack() {
+    journal_->rollBack();
+}
+
+void RunResultFile::leaveEmpty() {
+    journal_->commit();
+}
+
+bool RunResultFile::save(std::string_view text) {
+    return saveResultFile(path_, text, journal_.get());
+}
+
 } // namespace modes

@@ -12,6 +12,7 @@ namespace plat {
 class Journal;
 }
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,29 @@ Lines entryTable(const ConfHeader& header, const GameSettings& settings, Entrant
 // table is still written), else 41020 naming the table, which the journal
 // then gives back as it was. True when everything was written.
 bool saveResultFile(std::string_view path, std::string_view text, plat::Journal* journal = nullptr);
+
+// The result file of a run: the battle royal, the tournament and the team
+// battle empty it as the run starts, the table that was there set aside by
+// a journal (platform/journal.h) until the run is over; a run that stops
+// on a fault (or a program killed meanwhile, at its next start) gives it
+// back, or leaves none where there was none; a run the game master ends
+// leaves it empty; a run that is over writes it whole (saveResultFile).
+class RunResultFile {
+public:
+    explicit RunResultFile(std::string path);
+    ~RunResultFile();
+    RunResultFile(const RunResultFile&) = delete;
+    RunResultFile& operator=(const RunResultFile&) = delete;
+
+    void empty();
+    void giveBack();
+    void leaveEmpty();
+    bool save(std::string_view text);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<plat::Journal> journal_;
+};
 
 } // namespace modes

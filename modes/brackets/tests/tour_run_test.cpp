@@ -649,3 +649,39 @@ TEST_F(TourRealRun, AWinnersOutputFileThatIsGoneStopsTheRun) {
 }
 
 } // namespace
+
+// A tournament of three sample AKs with its output AK files (".da1" only:
+// the final's replace the winners' files of their first match), three logs
+// a match, the one digest and the result file the run empties at its
+// start, into folders that hold an earlier tournament's table and digest:
+// every
+// file call of the event fails in turn, and the program is killed before
+// each in turn (ModeTest::sweepFileCalls).
+TEST_F(TourRealRun, EveryFileCallFailingOrKilledLeavesOnlyWholeMatches) {
+    settings_.DigestMode = 2;
+    settings_.MatchMinutes = 3;
+    settings_.Options[OptInternalInfo] = 1;
+    settings_.Options[OptHtmlLog] = 1;
+    settings_.Options[OptTournamentThirdPlace] = 0;
+    settings_.Options[OptDa1Only] = 1;
+    std::filesystem::remove(path("result/tm_09_099.txt"));
+    std::filesystem::remove(path("out/ak01.da1"));
+    testsupport::writeFile(path("result/digest.mom"), "an earlier digest\r\n");
+    testsupport::writeFile(path("result/Tournament.txt"), "an earlier table");
+    sweepFileCalls([this] {
+        modes::EntrantList list;
+        for (int n : {1, 3, 4}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
+        bracket_.build(3, std::move(list), false);
+        memo_.clear();
+        seedEverything();
+        modes::RunResultFile table(resultFolder() + "/Tournament.txt");
+        table.empty();
+        brackets::TourEngine real;
+        TestHost host;
+        run(real, host);
+        if (host.faultStops() > 0)
+            table.giveBack();
+        else if (host.gameDone() == 1)
+            table.save(modes::memoText(memo_));
+    }, "result/Tournament.txt");
+}

@@ -54,6 +54,13 @@ public:
         return events_;
     }
 
+    // Ready for another run.
+    void reset() {
+        std::lock_guard<std::mutex> lock(m_);
+        events_.clear();
+        done_ = false;
+    }
+
     bool stopInCleanup = false;
     modes::RunThread* thread = nullptr;
     std::function<void()> onPost;
@@ -122,6 +129,7 @@ protected:
         thread.start([this](modes::RunThread& t) { run_->Execute(t); });
         ASSERT_TRUE(host_.wait());
         thread.join();
+        faulted_ = thread.faulted();
     }
     void expectNoTemporaryFile(const std::string& rel) {
         for (const auto& e : std::filesystem::directory_iterator(path(rel)))
@@ -137,6 +145,7 @@ protected:
     }
 
     std::unique_ptr<modes::ModeSetup> setup_;
+    bool faulted_ = false;
     modes::EntrantList entrants_;
     brawl::BrMap map_;
     DirectHost host_;
@@ -445,3 +454,38 @@ TEST_F(RoyalRunTest, AWinnersOutputFileThatIsGoneStopsTheRun) {
 }
 
 } // namespace
+
+// A battle royal of three with its output AK files, three logs a fight, the
+// one digest, the viewer script and the result file the run empties at its
+// start, into folders that hold an earlier run's script, table and digest:
+// every file call of the event fails in turn, and the program is killed
+// before each in turn (ModeTest::sweepFileCalls).
+TEST_F(RoyalRunTest, EveryFileCallFailingOrKilledLeavesOnlyWholeMatches) {
+    settings_.DigestMode = 2;
+    settings_.Options[OptInternalInfo] = 1;
+    settings_.Options[OptHtmlLog] = 1;
+    std::filesystem::remove(path("out/r1.da3"));
+    std::filesystem::remove(path("result/bt_077.txt"));
+    testsupport::writeFile(path("result/digest.mom"), "an earlier digest\r\n");
+    testsupport::writeFile(path("result/bt_view.vellScript"), "an earlier script");
+    testsupport::writeFile(path("result/BattleRoyal.txt"), "an earlier table");
+    sweepFileCalls(
+        [this] {
+            entrants_.clear();
+            for (const char* f : {"r1.dat", "r2.dat", "r3.dat"})
+                entrants_.push_back(modes::makeRoyalEntrant(akFolder(), f));
+            map_ = brawl::BrMap();
+            map_.Place(10, 10, entrants_, [] { return 0; });
+            brawl::prepareStart(entrants_);
+            memo_ = modes::entryTable(header_, settings_, entrants_, fixedTime(), false);
+            host_.reset();
+            modes::RunResultFile table(resultFolder() + "/BattleRoyal.txt");
+            table.empty();
+            run();
+            if (faulted_)
+                table.giveBack();
+            else
+                table.save(modes::memoText(memo_));
+        },
+        "result/BattleRoyal.txt");
+}

@@ -17,6 +17,7 @@
 #include "modes/frame/runthread.h"
 #include "platform/catalogue.h"
 #include "platform/clock.h"
+#include "platform/fileops.h"
 #include "platform/journal.h"
 #include "platform/notify.h"
 #include "platform/paths.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -144,9 +146,11 @@ protected:
     // The leftover went with its record (a new file may have taken its
     // name since), the user's files stayed.
     void expectLeftoversGone(const std::string& rel) {
-        for (const auto& e : std::filesystem::directory_iterator(path(rel)))
-            if (e.path().filename().string().rfind(".vell-tmp-", 0) == 0)
+        for (const auto& e : std::filesystem::directory_iterator(path(rel))) {
+            if (e.path().filename().string().rfind(".vell-tmp-", 0) == 0) {
                 EXPECT_NE(testsupport::readFile(e.path()), "half") << e.path();
+            }
+        }
         EXPECT_TRUE(std::filesystem::exists(path(rel + "/.vell-tmp-Kx93bQ"))) << rel;
         EXPECT_TRUE(std::filesystem::exists(path(rel + "/.vell-tmp-notes"))) << rel;
         EXPECT_FALSE(std::filesystem::exists(path(rel + "/left.txt"))) << rel;
@@ -157,6 +161,145 @@ protected:
             n += e.path().filename().string().rfind(".vell-tmp-", 0) == 0;
         return n;
     }
+    // Every file call an event makes, failed in turn and killed before in
+    // turn. `play` runs the whole event from the folders as they are, with
+    // the same seeds every time. A clean run first learns the event's calls
+    // and the states its files pass through whole: before the event and
+    // after each set of changes landed (each journal's commit: a match, the
+    // table). The result file `table` (relative, if the event writes one)
+    // is the one file set aside for the whole run: after a stopped run it
+    // is the table that was there, the clean run's only when everything
+    // else is the clean run's too. Then, for every call N: the event with call N failing (and
+    // every later call of its kind, as a disk that filled or a folder that
+    // turned read-only), and, in a child process, the event killed just
+    // before call N. After each, once the next start has finished what was
+    // left (plat::recoverJournals), the folders hold one of those states
+    // (an earlier output the start's clean-up deleted may be gone), so no
+    // temporary file stays, a stopped match leaves nothing under a real
+    // name and every older file is byte-equal or replaced by a whole
+    // match's; no journal record stays; a failing call shows one box at
+    // most, and exactly one when the event did not end as the clean run.
+    void sweepFileCalls(const std::function<void()>& play, const std::string& table = {}) {
+        namespace fs = std::filesystem;
+        using Files = std::map<std::string, std::string>;
+        // With `landed`, the files of the sets that have landed: without the
+        // table and the temporary file that keeps its older version.
+        auto snapshot = [this, &table](bool landed = false) {
+            Files files;
+            for (const char* folder : {"ak", "out", "result"})
+                for (const auto& e : fs::recursive_directory_iterator(path(folder))) {
+                    const std::string name = fs::relative(e.path(), dir_.path()).string();
+                    if (landed && (name == table || e.path().filename().string().rfind(".vell-tmp-", 0) == 0))
+                        continue;
+                    if (e.is_regular_file()) files[name] = testsupport::readFile(e.path());
+                }
+            return files;
+        };
+        auto restore = [&](const Files& files) {
+            for (const char* folder : {"ak", "out", "result"}) {
+                fs::remove_all(path(folder));
+                fs::create_directories(path(folder));
+            }
+            for (const auto& [name, bytes] : files) testsupport::writeFile(path(name), bytes);
+        };
+        auto records = [] {
+            int n = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp", ec))
+                n += e.path().filename().string().rfind("journal-", 0) == 0 && fs::file_size(e.path()) > 0;
+            return n;
+        };
+        const Files before = snapshot();
+        std::vector<Files> states{snapshot(true)};
+        plat::releaseJournalRecords();
+        plat::setJournalCommitHook([&] { states.push_back(snapshot(true)); });
+        plat::fileops::setFault(plat::fileops::FaultKind::None, 0);
+        play();
+        plat::setJournalCommitHook({});
+        const long calls = plat::fileops::calls();
+        const Files clean = snapshot();
+        if (states.back() != snapshot(true)) states.push_back(snapshot(true));
+        ASSERT_TRUE(plat::notify::recorded().empty());
+        ASSERT_GT(states.size(), 2u);
+        // The earlier outputs that the run's start deletes: gone when the
+        // first set lands.
+        std::set<std::string> cleaned;
+        for (const auto& [name, bytes] : before)
+            if (name != table && !states[1].count(name)) cleaned.insert(name);
+        auto differ = [&](const Files& f, const Files& state) {
+            std::vector<std::string> names;
+            std::set<std::string> all;
+            for (const auto& [name, bytes] : f) all.insert(name);
+            for (const auto& [name, bytes] : state) all.insert(name);
+            for (const std::string& name : all) {
+                auto old = [&](const Files& x) { return !x.count(name) || x.at(name) == before.at(name); };
+                if (cleaned.count(name) && old(f) && old(state)) continue;
+                if (f.count(name) != state.count(name) || (f.count(name) && f.at(name) != state.at(name)))
+                    names.push_back(name);
+            }
+            return names;
+        };
+        auto check = [&](const std::string& how, long n) {
+            Files now = snapshot();
+            if (!table.empty()) {
+                const bool old = before.count(table) ? now.count(table) && now.at(table) == before.at(table)
+                                                     : !now.count(table);
+                const bool published = now.count(table) && now.at(table) == clean.at(table);
+                std::string unlike;
+                for (const std::string& name : differ(now, clean)) unlike += " " + name;
+                EXPECT_TRUE(old || (published && unlike.empty()))
+                    << how << " call " << n << ": the table, unlike the clean run:" << unlike;
+                now.erase(table);
+            }
+            // The state it is closest to, and what differs from it.
+            std::vector<std::string> unlike = differ(now, states[0]);
+            size_t closest = 0;
+            for (size_t k = 1; k < states.size(); ++k) {
+                std::vector<std::string> d = differ(now, states[k]);
+                if (d.size() <= unlike.size()) {
+                    unlike = d;
+                    closest = k;
+                }
+            }
+            std::string names;
+            for (const std::string& name : unlike) names += " " + name;
+            EXPECT_TRUE(unlike.empty()) << how << " call " << n << ", unlike state " << closest << " of "
+                                        << states.size() << ":" << names;
+            EXPECT_EQ(records(), 0) << how << " call " << n;
+            return snapshot();
+        };
+        for (long n = 1; n <= calls; ++n) {
+            restore(before);
+            plat::notify::clearRecorded();
+            plat::fileops::setFault(plat::fileops::FaultKind::Fail, n);
+            play();
+            plat::fileops::setFault(plat::fileops::FaultKind::None, 0);
+            const size_t boxes = plat::notify::recorded().size();
+            plat::releaseJournalRecords();
+            EXPECT_TRUE(plat::recoverJournals()) << "failing call " << n;
+            const Files now = check("failing", n);
+            EXPECT_LE(boxes, 1u) << "failing call " << n;
+            if (!differ(now, clean).empty()) {
+                EXPECT_EQ(boxes, 1u) << "failing call " << n;
+            }
+
+            restore(before);
+            plat::releaseJournalRecords();
+            pid_t child = ::fork();
+            if (child == 0) {
+                plat::fileops::setFault(plat::fileops::FaultKind::Kill, n);
+                play();
+                _exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "killed before call " << n;
+            EXPECT_TRUE(plat::recoverJournals()) << "killed before call " << n;
+            check("killed before", n);
+        }
+        restore(before);
+    }
+
     std::string scratch() const { return dir_.folder(); }
     std::filesystem::path path(const std::string& rel) const { return dir_.path() / rel; }
     std::string akFolder() const { return scratch() + "ak"; }

@@ -173,7 +173,7 @@ void TFormProgress::addLines(const Lines& lines) {
 }
 
 bool TFormProgress::saveMemo() {
-    return saveResultFile(resultFile_, memoBytes_, &tableJournal_);
+    return resultFile_.save(memoBytes_);
 }
 
 void TFormProgress::SyncProgress(int done, int total) {
@@ -270,8 +270,7 @@ bool TFormProgress::event(QEvent* e) {
 void TFormProgress::ButtonCancelClick() {
     if (running_) {
         if (thread_) thread_->terminate();
-        // A run the game master ends leaves the table empty.
-        tableJournal_.commit();
+        resultFile_.leaveEmpty();
         running_ = false;
         cancelled_ = true;
         done(2);
@@ -281,16 +280,11 @@ void TFormProgress::ButtonCancelClick() {
 }
 
 void TFormProgress::emptyResultFile() {
-    // The table that was there is kept aside by the run's journal until the
-    // run is over (a program killed meanwhile gets it back at its next
-    // start).
-    std::optional<plat::TempFile> empty = tableJournal_.makeFile(resultFile_, "", plat::Durability::Deferred);
-    if (!empty || !tableJournal_.place(*empty)) tableJournal_.rollBack();
+    resultFile_.empty();
 }
 
 void TFormProgress::stopAfterFault() {
-    // The table that was there, or none where there was none.
-    tableJournal_.rollBack();
+    resultFile_.giveBack();
     if (running_) ButtonCancelClick();
 }
 

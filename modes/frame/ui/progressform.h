@@ -26,7 +26,6 @@
 #include "modes/frame/entrants.h"
 #include "modes/frame/runthread.h"
 #include "modes/frame/tables.h"
-#include "platform/journal.h"
 
 #include <QDialog>
 #include <QString>
@@ -67,7 +66,7 @@ public:
     ConfHeader& header();
     const MsgWords& words();
     EntrantList& entrants() { return entrants_; }
-    const std::string& resultFile() const { return resultFile_; }
+    const std::string& resultFile() const { return resultFile_.path(); }
     const std::string& akFolder() const { return akFolder_; }
     const DispAttribute& display() const { return display_; }
 
@@ -140,7 +139,7 @@ private:
 
     TFormMode& owner_;
     EntrantList& entrants_;
-    std::string resultFile_;
+    RunResultFile resultFile_;
     std::string akFolder_;
     DispAttribute display_{};
     QVBoxLayout* body_ = nullptr;
@@ -151,9 +150,6 @@ private:
     QString shownBefore_[2];
     int barBefore_[2] = {0, 0};
     std::string memoBytes_;
-    // The run's changes of the result file: the table that was there, set
-    // aside by emptyResultFile() until the run is over.
-    plat::Journal tableJournal_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<RunThread> thread_;
     QEventLoop* waitLoop_ = nullptr;
