@@ -220,7 +220,7 @@ protected:
         const Files clean = snapshot();
         if (states.back() != snapshot(true)) states.push_back(snapshot(true));
         ASSERT_TRUE(plat::notify::recorded().empty());
-        ASSERT_GT(states.size(), 2u);
+        ASSERT_GE(states.size(), 2u);
         // The earlier outputs that the run's start deletes: gone when the
         // first set lands.
         std::set<std::string> cleaned;

@@ -220,3 +220,29 @@ TEST_F(GauntletRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
 }
 
 } // namespace
+
+// A simulation of two fights against each of three enemies, as the set-up
+// window leaves it (no logs, no output AK files: the digest and the result
+// file), into a folder that holds an earlier run's table and digest: every
+// file call of the event fails in turn, and the program is killed before
+// each in turn (ModeTest::sweepFileCalls).
+TEST_F(GauntletRunTest, EveryFileCallFailingOrKilledLeavesOnlyWholeMatches) {
+    testsupport::writeFile(path("result/digest.mom"), "an earlier digest\r\n");
+    testsupport::writeFile(path("result/Simulation.txt"), "an earlier table");
+    sweepFileCalls(
+        [this] {
+            enemies_ = gauntlet::EnemyList{};
+            addEnemies({2, 3, 4});
+            enemies_.prepareForStart(ownPath_);
+            modes::Lines table =
+                gauntlet::entryTable(header_, settings_, *own_, enemies_.entrants(), fixedTime());
+            progress_.clear();
+            TestHost host;
+            run(host, 2);
+            if (host.gameDone() != 1) return;
+            modes::Lines results = gauntlet::resultTable(settings_, modes::standings(enemies_.entrants()));
+            table.insert(table.end(), results.begin(), results.end());
+            modes::saveResultFile(resultFolder() + "/Simulation.txt", modes::memoText(table));
+        },
+        "result/Simulation.txt");
+}

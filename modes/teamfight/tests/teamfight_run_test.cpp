@@ -408,3 +408,36 @@ TEST_F(TeamRunTest, CancelledDuringABout) {
 }
 
 } // namespace
+
+// A team battle of two against two, the winner staying, with its output AK
+// files (each bout starts from the file the winner's last bout wrote),
+// three logs a bout, the one digest and the result file the run empties at
+// its start, into folders that hold an earlier battle's table and digest:
+// every file call of the event fails in turn, and the program is killed
+// before each in turn (ModeTest::sweepFileCalls).
+TEST_F(TeamRunTest, EveryFileCallFailingOrKilledLeavesOnlyWholeMatches) {
+    settings_.Options[OptTeamBattleWinnerStays] = 1;
+    settings_.DigestMode = 2;
+    settings_.MatchMinutes = 3;
+    settings_.Options[OptInternalInfo] = 1;
+    settings_.Options[OptHtmlLog] = 1;
+    testsupport::writeFile(path("result/digest.mom"), "an earlier digest\r\n");
+    testsupport::writeFile(path("result/TeamBattle.txt"), "an earlier table");
+    sweepFileCalls(
+        [this] {
+            teams_ = teamfight::Teams{};
+            fill({"ak07.dat", "ak02.dat"}, {"ak04.dat", "ak05.dat"});
+            entry_ = teamfight::entryTable(header_, settings_, teams_, fixedTime());
+            memo_.clear();
+            progress_.clear();
+            modes::RunResultFile table(resultFolder() + "/TeamBattle.txt");
+            table.empty();
+            TestHost host;
+            run(host);
+            if (host.faultStops() > 0)
+                table.giveBack();
+            else if (host.gameDone() == 1)
+                table.save(resultFile());
+        },
+        "result/TeamBattle.txt");
+}

@@ -449,3 +449,30 @@ TEST_F(StepMachine, AkViewKeysStatusToggleAndEnd) {
 }
 
 } // namespace
+
+// A match run again into the folders of an earlier one: the entrants are
+// ".da1" files in the AK output folder and the conf writes only ".da1", so
+// each output replaces the entrant's own file; the logs and the match's
+// own digest replace the earlier match's. Every file call of the match
+// fails in turn, and the program is killed before each in turn
+// (ModeTest::sweepFileCalls): the entrants' files and the earlier logs are
+// byte-equal afterwards, or the match's whole set is there.
+TEST_F(StepMachine, EveryFileCallFailingOrKilledLeavesTheOlderFilesOrTheWholeMatch) {
+    settings_.Options[OptDa1Only] = 1;
+    settings_.Options[OptInternalInfo] = 1;
+    settings_.Options[OptHtmlLog] = 1;
+    settings_.DigestMode = 1;
+    settings_.MatchMinutes = 3;
+    for (int n : {1, 2})
+        std::filesystem::copy_file(path("ak/" + sampleFile(n)), path("out/ak0" + std::to_string(n) + ".da1"));
+    for (const char* log : {"Game.txt", "Game.chk", "Game.htm", "Game.mom"})
+        testsupport::writeFile(path(std::string("result/") + log), std::string("an earlier ") + log);
+    sweepFileCalls([this] {
+        ASSERT_TRUE(slots_.load(0, scratch() + "out/ak01.da1"));
+        ASSERT_TRUE(slots_.load(1, scratch() + "out/ak02.da1"));
+        begin();
+        stepper_->keyPress(' ');
+        runQueued();
+        stepper_.reset();
+    });
+}
