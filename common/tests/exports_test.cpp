@@ -8,13 +8,13 @@
 #include "common/vellcmn.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
+#include "testsupport/qtwait.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -91,18 +91,10 @@ TEST_F(Exports, CheckVersionAndTextHelpers) {
     EXPECT_EQ(check(record.get(), report.data()), 1); // no findings, no dialog
     record->Turbo.Price = int32_t{record->Turbo.Price} + 5;
     sjis::writeField(record->Turbo.Name, sj("不明なターボ"));
-    QTimer::singleShot(0, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        dialog->close(); // the close box stops
-    });
+    testsupport::whenModal([](QWidget* dialog) { dialog->close(); }); // the close box stops
     EXPECT_EQ(check(record.get(), report.data()), 2);
     EXPECT_NE(report[0], '\0');
-    QTimer::singleShot(0, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QPushButton*>("ButtonStart")->click();
-    });
+    testsupport::whenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("ButtonStart")->click(); });
     EXPECT_EQ(check(record.get(), nullptr), 1);
     EXPECT_EQ(check(nullptr, report.data()), 2);
     ak.function<int (*)()>("UnloadWpData")();
@@ -166,16 +158,18 @@ TEST_F(Exports, DetailWindowOfAModalModeForm) {
     } watch;
     qApp->installEventFilter(&watch);
     QPointer<QWidget> window;
-    QTimer::singleShot(0, [&] {
-        enable(&form.detail, cmntest::programDir().c_str(), &form);
-        window = static_cast<QWidget*>(form.detail);
-        ASSERT_FALSE(window.isNull());
-        EXPECT_EQ(window->windowHandle()->transientParent(), form.windowHandle());
-        window->findChild<QPushButton*>("ButtonClose")->click();
-        // Queued after the notice, so the form answers the notice first.
-        QMetaObject::invokeMethod(
-            &form, [&] { form.done(0); }, Qt::QueuedConnection);
-    });
+    testsupport::whenModal(
+        [&](QWidget*) {
+            enable(&form.detail, cmntest::programDir().c_str(), &form);
+            window = static_cast<QWidget*>(form.detail);
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(window->windowHandle()->transientParent(), form.windowHandle());
+            window->findChild<QPushButton*>("ButtonClose")->click();
+            // Queued after the notice, so the form answers the notice first.
+            QMetaObject::invokeMethod(
+                &form, [&] { form.done(0); }, Qt::QueuedConnection);
+        },
+        [&](QWidget* w) { return w == &form; });
     form.exec();
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(watch.blocked, 0);
@@ -192,7 +186,7 @@ TEST_F(Exports, DetailWindowOfAModalModeForm) {
     form.disable(&form.detail);
     EXPECT_EQ(form.detail, nullptr);
     EXPECT_TRUE(window.isNull());
-    QApplication::processEvents();
+    testsupport::runQueued();
     EXPECT_EQ(form.notices, 1);
 
     // Null handles are harmless.

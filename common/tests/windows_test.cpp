@@ -11,6 +11,7 @@
 #include "config/vellcnf.h"
 #include "platform/registry.h"
 #include "platform/ui/qtsjis.h"
+#include "testsupport/qtwait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -139,7 +139,7 @@ TEST_F(CmnTest, DetailWindowCloseNoticeAndPlacement) {
         window->findChild<QPushButton*>("ButtonClose")->click();
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(opener.notices, 0); // not before the event loop runs
-        QApplication::processEvents();
+        testsupport::waitUntil([&] { return opener.notices == 1; });
         EXPECT_EQ(opener.notices, 1);
         EXPECT_TRUE(alive.isNull());
         const char* key = "Software\\Dunmoor\\CVVell\\Window";
@@ -154,11 +154,11 @@ TEST_F(CmnTest, DetailWindowCloseNoticeAndPlacement) {
         // The close box notifies as well; the owner's own close does not.
         window.show();
         window.close();
-        QApplication::processEvents();
+        testsupport::waitUntil([&] { return opener.notices == 2; });
         EXPECT_EQ(opener.notices, 2);
         window.show();
         window.closeByOwner();
-        QApplication::processEvents();
+        testsupport::runQueued();
         EXPECT_EQ(opener.notices, 2);
     }
     {
@@ -168,11 +168,11 @@ TEST_F(CmnTest, DetailWindowCloseNoticeAndPlacement) {
         window.show();
         window.close();
         gone.reset();
-        QApplication::processEvents();
+        testsupport::runQueued();
         cmn::TFormAkDetail silent(cmntest::programDir(), nullptr);
         silent.show();
         silent.close();
-        QApplication::processEvents();
+        testsupport::runQueued();
     }
 }
 
@@ -183,10 +183,13 @@ TEST_F(CmnTest, DetailWindowStandsBesideItsOpener) {
     opener.resize(200, 300);
     opener.show();
     opener.setGeometry(QRect(QPoint(2, 30), opener.size()));
-    QApplication::processEvents();
+    testsupport::waitUntil([&] { return opener.windowHandle()->isExposed(); });
     cmn::TFormAkDetail window(cmntest::programDir(), &opener);
     window.show();
-    QApplication::processEvents();
+    testsupport::waitUntil([&] {
+        return window.geometry().left() > opener.geometry().right() &&
+               !window.frameGeometry().intersects(opener.frameGeometry());
+    });
     EXPECT_FALSE(window.frameGeometry().intersects(opener.frameGeometry()));
     EXPECT_GT(window.geometry().left(), opener.geometry().right());
     EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
@@ -202,7 +205,7 @@ TEST_F(CmnTest, DetailWindowStoredOverItsOpenerStandsBeside) {
     opener.resize(200, 300);
     opener.show();
     opener.setGeometry(QRect(QPoint(2, 30), opener.size()));
-    QApplication::processEvents();
+    testsupport::waitUntil([&] { return opener.windowHandle()->isExposed(); });
     auto store = [](int left, int top) {
         const char* key = "Software\\Dunmoor\\CVVell\\Window";
         plat::reg::writeInteger(key, "Game_VsAkDetailLeft", left);
@@ -214,14 +217,17 @@ TEST_F(CmnTest, DetailWindowStoredOverItsOpenerStandsBeside) {
     {
         cmn::TFormAkDetail window(cmntest::programDir(), &opener);
         window.show();
-        QApplication::processEvents();
+        testsupport::waitUntil([&] { return window.geometry() == QRect(300, 30, 480, 300); });
         EXPECT_EQ(window.geometry(), QRect(300, 30, 480, 300));
         window.closeByOwner();
     }
     store(100, 100);
     cmn::TFormAkDetail window(cmntest::programDir(), &opener);
     window.show();
-    QApplication::processEvents();
+    testsupport::waitUntil([&] {
+        return window.geometry().left() > opener.geometry().right() &&
+               !window.frameGeometry().intersects(opener.frameGeometry());
+    });
     EXPECT_EQ(window.size(), QSize(480, 300));
     EXPECT_FALSE(window.frameGeometry().intersects(opener.frameGeometry()));
     EXPECT_GT(window.geometry().left(), opener.geometry().right());
@@ -231,11 +237,8 @@ TEST_F(CmnTest, DetailWindowStoredOverItsOpenerStandsBeside) {
 
 // Runs `answer` on the check dialog once it is up.
 void whenModal(std::function<void(cmn::TFormAkCheck*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<cmn::TFormAkCheck*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        answer(dialog);
-    });
+    testsupport::whenModal([answer](QWidget* w) { answer(static_cast<cmn::TFormAkCheck*>(w)); },
+                           [](QWidget* w) { return qobject_cast<cmn::TFormAkCheck*>(w) != nullptr; });
 }
 
 TEST_F(CmnTest, CheckDialogAnswers) {

@@ -22,6 +22,7 @@
 #include "config/ui/treepage.h"
 #include "platform/paths.h"
 #include "platform/ui/qtsjis.h"
+#include "testsupport/qtwait.h"
 
 #include "testenv.h"
 
@@ -39,11 +40,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -63,23 +63,8 @@ QString u(const char* utf8) {
 // it. A window that never comes fails the test and every modal window is
 // closed, so that no test hangs.
 template <class T> void whenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer(qApp);
-    auto start = std::chrono::steady_clock::now();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, start, act] {
-        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-            return;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal window of the expected kind";
-            while (QWidget* m = QApplication::activeModalWidget()) m->close();
-        }
-    });
-    timer->start(5);
+    testsupport::whenModal([act](QWidget* w) { act(dynamic_cast<T*>(w)); },
+                           [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; });
 }
 
 template <class T> T* child(QWidget* w, const char* name) {
@@ -718,7 +703,7 @@ TEST_F(WindowsTest, TreePagePropertyCaptionsAndDrops) {
     setBasePath();
     cnf::ui::TFormConf form(nullptr, folder());
     form.show();
-    QApplication::processEvents();
+    testsupport::waitUntil([&form] { return form.windowHandle()->isExposed(); });
     auto* page = form.treePage();
     cnf::ConfNode* net = form.tree().roots()[0].get();
     cnf::ConfNode* cup = net->children[0].get();

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/notify.h"
 #include "testsupport/qtfont.h"
+#include "testsupport/qtwait.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -69,14 +69,20 @@ TEST(FormGameQuit, GrowsToFitItsTextsAndKeepsItsSizeAsTheLeast) {
         int mode = -1, value = -1;
         cv::FormGameQuit form(nullptr, mode, value);
         form.show();
-        QApplication::processEvents();
+        std::vector<QAbstractButton*> choices{form.RadioButtonQuit, form.RadioButtonEnd, form.CheckBoxSave,
+                                              form.ButtonOk, form.ButtonCancel};
+        for (QAbstractButton* item : form.RadioGroupItems->buttons()) choices.push_back(item);
+        testsupport::waitUntil([&] {
+            for (QAbstractButton* w : choices)
+                if (w->height() < w->sizeHint().height() || w->width() < w->sizeHint().width() ||
+                    !form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())))
+                    return false;
+            return form.height() >= 236 && (pixels != 8 || form.width() == 288);
+        });
         EXPECT_GE(form.height(), 236);
         if (pixels == 8) {
             EXPECT_EQ(form.width(), 288);
         }
-        std::vector<QAbstractButton*> choices{form.RadioButtonQuit, form.RadioButtonEnd, form.CheckBoxSave,
-                                              form.ButtonOk, form.ButtonCancel};
-        for (QAbstractButton* item : form.RadioGroupItems->buttons()) choices.push_back(item);
         for (QAbstractButton* w : choices) {
             SCOPED_TRACE(w->text().toStdString() + " at " + std::to_string(pixels) + " px");
             EXPECT_GE(w->height(), w->sizeHint().height());
@@ -89,15 +95,8 @@ TEST(FormGameQuit, GrowsToFitItsTextsAndKeepsItsSizeAsTheLeast) {
 
 // Answers the next modal dialog with `answer` once it is shown.
 void answerDialog(std::function<void(cv::FormGameQuit&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* form = dynamic_cast<cv::FormGameQuit*>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "no abort dialog shown";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        answer(*form);
-    });
+    testsupport::whenModal([answer](QWidget* w) { answer(*static_cast<cv::FormGameQuit*>(w)); },
+                           [](QWidget* w) { return dynamic_cast<cv::FormGameQuit*>(w) != nullptr; });
 }
 
 class AbortExport : public ::testing::Test {

@@ -11,6 +11,9 @@ namespace enginetest {
 void EngineTest::SetUp() {
     cv::Module().Settings = &gs;
     cv::Module().Placeholders = cv::PlaceholderTables{};
+    // A test starts outside any match: the rounds an earlier test's match
+    // played count toward no round cap here.
+    cv::Module().RoundsThisMatch = 0;
     cv::ClearFailedFile();
     *owned = cv::GameMessageBuffer{};
 }

@@ -27,7 +27,8 @@ template <size_t N> void put(char (&field)[N], const char* utf8) {
 }
 
 // The module's current settings are `gs` for the length of a test; the
-// placeholder tables start empty.
+// placeholder tables start empty and no rounds are counted, whatever the
+// tests before played.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -6,13 +6,13 @@
 #include "platform/notify.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "testsupport/qtwait.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -160,14 +160,7 @@ TEST_F(MainWindow, EnvironmentDialogAlwaysReloadsTheTree) {
         ASSERT_TRUE(other.save());
     }
     // The environment dialog is a real modal window: close it (a cancel) once it shows.
-    auto* closer = new QTimer(&w);
-    QObject::connect(closer, &QTimer::timeout, [closer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            closer->stop();
-            dialog->close();
-        }
-    });
-    closer->start(10);
+    testsupport::whenModal([](QWidget* dialog) { dialog->close(); });
     w.SpeedButtonConfigClick();
     ASSERT_EQ(w.tree().roots().size(), 3u);
     EXPECT_EQ(w.tree().roots()[2]->caption, "Added");
@@ -205,7 +198,7 @@ TEST_F(MainWindow, BorderHasNoMaximiseBox) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     w.show();
     w.setWindowState(Qt::WindowMaximized);
-    QApplication::processEvents();
+    testsupport::waitUntil([&w] { return !w.isMaximized() && w.size() == QSize(488, 368); });
     EXPECT_FALSE(w.isMaximized());
     EXPECT_EQ(w.size(), QSize(488, 368));
 }

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "platform/version.h"
 #include "testsupport/qtfont.h"
+#include "testsupport/qtwait.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -96,8 +97,14 @@ TEST_F(Presentation, SplashTitleKeepsClearOfThePicture) {
                    "[Images]\r\nSplash=" + std::string(VELL_SOURCE_DATA) + "Images/vlstitle.bmp\r\n");
         auto* splash = new vell::TFormSplash(dir.folder());
         splash->show();
-        QApplication::processEvents();
-        for (QLabel* label : {splash->titleLabel(), splash->versionLabel()}) {
+        QLabel* const labels[] = {splash->titleLabel(), splash->versionLabel()};
+        testsupport::waitUntil([&] {
+            for (QLabel* label : labels)
+                if (label->geometry().right() > 240 || label->width() < label->sizeHint().width())
+                    return false;
+            return true;
+        });
+        for (QLabel* label : labels) {
             SCOPED_TRACE(label->text().toStdString() + " at " + std::to_string(pixels) + " px");
             EXPECT_LE(label->geometry().right(), 240);
             EXPECT_GE(label->width(), label->sizeHint().width());

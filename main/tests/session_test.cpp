@@ -9,6 +9,7 @@
 #include "platform/notify.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "testsupport/qtwait.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -560,11 +561,7 @@ TEST(CloseRequest, ATermCancelsTheOpenWindowAndSavesTheRenamedNode) {
         QDialog dialog(&w);
         QTimer::singleShot(0, [] { std::raise(SIGTERM); });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        for (int i = 0; i < 100 && !closed; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(10);
-        }
-        EXPECT_TRUE(closed);
+        EXPECT_TRUE(testsupport::waitUntil([&closed] { return closed; }));
     }
     EXPECT_NE(readFile(dir.path() / "Config" / "VlTreeVw.Cf").find(sj("春の部")), std::string::npos);
     EXPECT_EQ(plat::reg::readString("Software\\Dunmoor\\CVVell\\Window", "MainWidth", ""), "488");

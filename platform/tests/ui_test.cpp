@@ -3,6 +3,7 @@
 #include "platform/ui/host.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/qtsjis.h"
+#include "testsupport/qtwait.h"
 #include "testsupport/testsupport.h"
 
 #include <QAbstractButton>
@@ -12,8 +13,8 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using testsupport::sj;
@@ -61,12 +62,13 @@ TEST(QtEdge, MessageBoxButtonsSpeakJapanese) {
     plat::ui::installQtHost();
     QStringList seen[2];
     for (int i = 0; i < 2; ++i) {
-        QTimer::singleShot(0, [&seen, i] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return ADD_FAILURE() << "no box";
-            for (QAbstractButton* b : box->buttons()) seen[i] << b->text();
-            box->button(i == 0 ? QMessageBox::Cancel : QMessageBox::No)->click();
-        });
+        testsupport::whenModal(
+            [&seen, i](QWidget* w) {
+                auto* box = static_cast<QMessageBox*>(w);
+                for (QAbstractButton* b : box->buttons()) seen[i] << b->text();
+                box->button(i == 0 ? QMessageBox::Cancel : QMessageBox::No)->click();
+            },
+            [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
         const auto buttons = i == 0 ? plat::notify::Buttons::OkCancel : plat::notify::Buttons::YesNo;
         EXPECT_EQ(plat::notify::show("?", "", plat::notify::Icon::Question, buttons),
                   i == 0 ? plat::notify::IdCancel : plat::notify::IdNo);
@@ -152,7 +154,7 @@ TEST(Placement, TheClientAreaIsSavedAndRestoredTenTimesOver) {
         w.resize(300, 200);
         w.show();
         w.setGeometry(QRect(QPoint(200, 150), w.size()));
-        QApplication::processEvents();
+        testsupport::waitUntil([&w] { return w.windowHandle()->isExposed(); });
         ASSERT_NE(w.frameGeometry().topLeft(), w.geometry().topLeft()) << "the window has no frame here";
         plat::ui::SaveWindowPosition("Round", &w);
     }
@@ -170,7 +172,8 @@ TEST(Placement, TheClientAreaIsSavedAndRestoredTenTimesOver) {
         if (!early) {
             EXPECT_TRUE(plat::ui::LoadWindowPosition("Round", &w));
         }
-        QApplication::processEvents();
+        testsupport::waitUntil(
+            [&w] { return w.windowHandle()->isExposed() && w.geometry().topLeft() == QPoint(200, 150); });
         EXPECT_EQ(w.geometry().topLeft(), QPoint(200, 150));
         plat::ui::SaveWindowPosition("Round", &w);
     }

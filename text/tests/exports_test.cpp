@@ -4,10 +4,10 @@
 #include "text/velltext.h"
 
 #include "base/sjis.h"
-#include "modal.h"
 #include "platform/loader.h"
 #include "platform/notify.h"
 #include "platform/registry.h"
+#include "testsupport/qtwait.h"
 #include "textfixture.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ struct CValues {
 };
 
 void chooseRow(int row, std::string output) {
-    texttest::answerNextModal([row, output](QWidget* w) {
+    testsupport::whenModal([row, output](QWidget* w) {
         auto* list = w->findChild<QTreeWidget*>("ListViewTemplate");
         list->setCurrentItem(list->topLevelItem(row));
         w->findChild<QLineEdit*>("EditPath")->setText(QString::fromUtf8(output.c_str()));
@@ -99,7 +99,7 @@ TEST_F(Exports, TemplateOutputsGoThroughTheChooser) {
               std::string::npos);
     EXPECT_EQ(html.find(sj("基本アナウンサー")), std::string::npos); // slot 0 is never listed
 
-    texttest::answerNextModal([](QWidget* w) { w->findChild<QPushButton*>("ButtonCancel")->click(); });
+    testsupport::whenModal([](QWidget* w) { w->findChild<QPushButton*>("ButtonCancel")->click(); });
     EXPECT_EQ(fn<OutGameRegulationFn>("OutGameRegulation")(program.folder().c_str(), values.get()), 0);
 }
 

@@ -3,9 +3,9 @@
 // SelectTemplate answered as a modal dialog.
 #include "text/selfmt.h"
 
-#include "modal.h"
 #include "platform/registry.h"
 #include "platform/ui/qtsjis.h"
+#include "testsupport/qtwait.h"
 #include "textfixture.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(Chooser, KeepsItsPlacementUnderItsName) {
 }
 
 TEST_F(Chooser, SelectTemplateRunsTheWindowModally) {
-    texttest::answerNextModal([](QWidget* w) {
+    testsupport::whenModal([](QWidget* w) {
         auto* list = w->findChild<QTreeWidget*>("ListViewTemplate");
         list->setCurrentItem(list->topLevelItem(0));
         w->findChild<QLineEdit*>("EditPath")->setText(QStringLiteral("result.htm"));
@@ -113,7 +113,7 @@ TEST_F(Chooser, SelectTemplateRunsTheWindowModally) {
     EXPECT_EQ(t, program.folder() + "Format\\reghtml.fmt");
     EXPECT_EQ(o, "result.htm");
 
-    texttest::answerNextModal([](QWidget* w) { w->findChild<QPushButton*>("ButtonCancel")->click(); });
+    testsupport::whenModal([](QWidget* w) { w->findChild<QPushButton*>("ButtonCancel")->click(); });
     t.clear();
     EXPECT_FALSE(vtext::SelectTemplate(program.folder(), "reg*.fmt", t, o));
     EXPECT_EQ(t, "");

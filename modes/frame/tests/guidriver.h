@@ -185,16 +185,42 @@ inline QWidget* backFromRun(const char* setupName, const QPointer<QWidget>& prog
     return progress ? nullptr : modal(setupName);
 }
 
+// Hands every window named `name` to `onShow` as it shows, before the
+// window's own show handling (a progress window starts its run there), for
+// as long as the watch lives.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QString name, std::function<void(QWidget*)> onShow)
+        : name_(std::move(name)), onShow_(std::move(onShow)) {
+        if (onShow_) qApp->installEventFilter(this);
+    }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+    ShowWatch(const ShowWatch&) = delete;
+    ShowWatch& operator=(const ShowWatch&) = delete;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType() && o->objectName() == name_)
+            onShow_(static_cast<QWidget*>(o));
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> onShow_;
+};
+
 // A run let go to its end as a game master does it: the set-up window
 // `setupName`, readied by `prepare` until it returns true, "試合開始"
-// (ButtonStart); the progress window, seen by `watch` at each step while it
-// is up, until its first status panel shows `done`, when `atEnd` reads it,
-// then its "終了" (ButtonCancel); the set-up window once it is back from the
-// run (backFromRun, and `ready` if given, a mode's own sign of it), read by
-// `back`, then its "キャンセル". `start` is the call that opens the set-up
-// window. Steps left empty do nothing.
+// (ButtonStart); the progress window, read by `shown` as it shows (before
+// its run starts: what it says at first, however fast the run), seen by
+// `watch` at each step while it is up, until its first status panel shows
+// `done`, when `atEnd` reads it, then its "終了" (ButtonCancel); the set-up
+// window once it is back from the run (backFromRun, and `ready` if given, a
+// mode's own sign of it), read by `back`, then its "キャンセル". `start` is
+// the call that opens the set-up window. Steps left empty do nothing.
 struct RunSteps {
     std::function<bool(QWidget*)> prepare;
+    std::function<void(QWidget*)> shown;
     std::function<void(QWidget*)> watch;
     std::function<void(QWidget*)> atEnd;
     std::function<bool(QWidget*)> ready;
@@ -214,6 +240,7 @@ inline RunToTheEnd runToTheEnd(const char* setupName, const QString& done, const
     RunToTheEnd run;
     int stage = 0;
     QPointer<QWidget> form, shown;
+    ShowWatch showing("TFormProgress", steps.shown);
     Driver driver([&] {
         switch (stage) {
         case 0:

@@ -9,6 +9,7 @@
 #include "modes/frame/textfmt.h"
 #include "modes/gauntlet/vmmain.h"
 #include "testsupport/qtfont.h"
+#include "testsupport/qtwait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,14 +156,17 @@ TEST_F(GauntletForm, TheSummaryIsNotCut) {
     auto form = open();
     doubleClick(*form, 0);
     form->show();
-    QApplication::processEvents();
-    EXPECT_GT(form->width(), 488);
-    const QStringList lines = form->MemoLeft->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 12);
     QTextEdit* memo = form->MemoLeft;
-    const int room = memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+    const QStringList lines = memo->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    auto room = [memo] {
+        return memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+    };
+    auto fits = [&](int i) { return memo->fontMetrics().horizontalAdvance(lines[i]) <= room(); };
+    testsupport::waitUntil([&] { return form->width() > 488 && fits(0) && fits(1) && fits(2); });
+    EXPECT_GT(form->width(), 488);
     for (int i : {0, 1, 2})
-        EXPECT_LE(memo->fontMetrics().horizontalAdvance(lines[i]), room) << lines[i].toStdString();
+        EXPECT_LE(memo->fontMetrics().horizontalAdvance(lines[i]), room()) << lines[i].toStdString();
 }
 
 TEST_F(GauntletForm, EnemiesAddedOnceRemovedSortedAndReset) {

@@ -7,7 +7,6 @@
 // driver has a deadline, so no test here can hang.
 #include "modes/frame/tests/gamestarttest.h"
 
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -55,11 +54,9 @@ TEST_F(GauntletGameStart, AGameMasterRunsASimulation) {
         prepare(form, 0, "3");
         return true;
     };
-    steps.watch = [&](QWidget* progress) {
-        if (caption.isEmpty()) {
-            caption = progress->windowTitle();
-            firstStatus = statusText(progress, 0);
-        }
+    steps.shown = [&](QWidget* progress) {
+        caption = progress->windowTitle();
+        firstStatus = statusText(progress, 0);
     };
     steps.atEnd = [&](QWidget* progress) {
         auto* bar = progress->findChild<QProgressBar*>("ProgressBarGauntlet");
@@ -71,9 +68,7 @@ TEST_F(GauntletGameStart, AGameMasterRunsASimulation) {
     EXPECT_TRUE(run.done);
     EXPECT_LT(run.elapsedMs, 20000);
     EXPECT_EQ(caption, QString::fromUtf8("Corvane Vell シミュレーション"));
-    EXPECT_TRUE(firstStatus.isEmpty() ||
-                firstStatus ==
-                    QString::fromUtf8("１対多数シミュレーション戦を実行中です。ちょっと待ってね。"));
+    EXPECT_EQ(firstStatus, QString::fromUtf8("１対多数シミュレーション戦を実行中です。ちょっと待ってね。"));
     // A count of 3 runs 5 matches against each of the two enemies.
     EXPECT_EQ(progressMax, 10);
     EXPECT_EQ(progressValue, 10);
@@ -114,8 +109,6 @@ TEST_F(GauntletGameStart, CancellingWhileTheRunIsInProgress) {
     // The game processor's report as the first match is set up is held
     // until the test has pressed "終了", so the run is surely still going.
     holdTheFirstMatch();
-    QElapsedTimer clock;
-    clock.start();
     HeldCancel run = cancelWhileHeld(
         "TFormGauntlet", [this](QWidget* form) { prepare(form, 0, "100"); }, // ak01 against ak02, ak03
         [this] { return start(); });
@@ -124,9 +117,10 @@ TEST_F(GauntletGameStart, CancellingWhileTheRunIsInProgress) {
     // Closed while the run thread still waited; the set-up window waited
     // for the thread before it was back.
     EXPECT_TRUE(run.closedAtOnce);
-    // The thread returned without WM_GAMEDONE: the result file was only
-    // tested (created empty) and never written.
-    EXPECT_LT(clock.elapsed(), 10000);
+    // The thread returned after the match in progress, the first of 200,
+    // whose set-up made the one report; without WM_GAMEDONE: the result
+    // file was only tested (created empty) and never written.
+    EXPECT_EQ(run.reports.size(), 1u);
     EXPECT_EQ(testsupport::readFile(path("result/Simulation.txt")), "");
 }
 

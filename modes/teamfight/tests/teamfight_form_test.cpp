@@ -8,6 +8,7 @@
 #include "modes/frame/textfmt.h"
 #include "modes/teamfight/rwmain.h"
 #include "platform/ui/qtsjis.h"
+#include "testsupport/qtwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,8 +112,11 @@ TEST_F(TeamForm, TheHintWrapsAtTheBoxsWidth) {
     auto form = open();
     form->resize(640, form->height());
     form->show();
-    QApplication::processEvents();
     QLabel* hint = form->LabelCaption;
+    testsupport::waitUntil([&] {
+        return hint->width() == form->ScrollBoxTeam->viewport()->width() &&
+               hint->height() >= hint->heightForWidth(hint->width());
+    });
     const int box = form->ScrollBoxTeam->viewport()->width();
     EXPECT_EQ(hint->width(), box);
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));

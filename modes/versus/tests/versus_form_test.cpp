@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/ui/placement.h"
 #include "testsupport/qtfont.h"
+#include "testsupport/qtwait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +84,7 @@ protected:
         select(1);
         key(form_->ListViewAk, Qt::Key_Return);
     }
-    static QStringList memoLines(QTextEdit* memo) { return memo->toPlainText().split('\n'); }
+    static QStringList memoLines(const QTextEdit* memo) { return memo->toPlainText().split('\n'); }
 
     // The abort dialog when it is up.
     static QWidget* quitDialog() {
@@ -176,7 +177,7 @@ TEST_F(VersusForm, WhatTheSetUpWindowShows) {
     EXPECT_TRUE(plat::notify::recorded().empty());
     // The slots take their stored height once shown, and keep it.
     f.show();
-    QApplication::processEvents();
+    testsupport::waitUntil([&] { return f.SplitterVs->sizes().front() == 150; });
     EXPECT_EQ(f.SplitterVs->sizes().front(), 150);
     form_.reset();
     EXPECT_EQ(plat::reg::readString(modeKey, "ScrollHeight", ""), "150");
@@ -239,14 +240,25 @@ TEST_F(VersusForm, TheSummariesAreNotCut) {
     TFormVersus& f = open();
     fillBoth();
     f.show();
-    QApplication::processEvents();
+    const QTextEdit* memos[] = {f.MemoLeft, f.MemoRight};
+    auto room = [](const QTextEdit* memo) {
+        return memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+    };
+    auto fits = [&](const QTextEdit* memo, int i) {
+        return memo->fontMetrics().horizontalAdvance(memoLines(memo)[i]) <= room(memo);
+    };
+    testsupport::waitUntil([&] {
+        for (const QTextEdit* memo : memos)
+            if (memoLines(memo).size() != 12 || !fits(memo, 0) || !fits(memo, 1) || !fits(memo, 2))
+                return false;
+        return f.width() > 488;
+    });
     EXPECT_GT(f.width(), 488);
-    for (QTextEdit* memo : {static_cast<QTextEdit*>(f.MemoLeft), static_cast<QTextEdit*>(f.MemoRight)}) {
+    for (const QTextEdit* memo : memos) {
         const QStringList lines = memoLines(memo);
         ASSERT_EQ(lines.size(), 12);
-        const int room = memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
         for (int i : {0, 1, 2})
-            EXPECT_LE(memo->fontMetrics().horizontalAdvance(lines[i]), room) << lines[i].toStdString();
+            EXPECT_LE(memo->fontMetrics().horizontalAdvance(lines[i]), room(memo)) << lines[i].toStdString();
     }
 }
 
@@ -389,8 +401,15 @@ TEST_F(StatusWindow, ColumnsFitTheirHeadingsAndTheWeapons) {
         versus::ui::TFormStatus status(0);
         status.InitStatusWindow(*ak, 0x0000ff);
         status.show();
-        QApplication::processEvents();
         QTreeWidget* list = status.ListView1;
+        testsupport::waitUntil([&] {
+            int widths = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (list->columnWidth(i) < list->header()->sectionSizeHint(i)) return false;
+                widths += list->columnWidth(i);
+            }
+            return list->viewport()->width() >= widths + list->header()->sectionSizeHint(3);
+        });
         int total = 0;
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
