@@ -219,19 +219,6 @@ void appendHtmlText(std::string& out, std::string_view line) {
     out.append(s + from, n - from);
 }
 
-// SetChannelName for the coming step; a channel still open on another file
-// (a step that did not finish) is closed, so this step never writes into
-// it.
-bool renameChannel(OutputChannel& channel, std::string_view base, std::string_view extension) {
-    std::string previous = channel.FileName;
-    bool named = SetChannelName(channel, base, extension);
-    if (!named || channel.FileName != previous) {
-        if (channel.Opened) CloseChannel(channel);
-        channel.Failed = 0;
-    }
-    return named;
-}
-
 // The channel's stream, on FileName or the temporary file of the match's
 // log; a file that cannot be opened leaves the channel closed.
 void attachStream(OutputChannel& channel, std::FILE* stream) {
@@ -253,6 +240,7 @@ void openMatchLog(OutputChannel& channel, bool create) {
     const std::string& path = channel.FileName;
     if (const MatchFileSet::Log* log = FindMatchLog(path)) {
         openStream(channel, log->Temp.Path.empty() ? log->Path : log->Temp.Path, "ab");
+        channel.Held = log->Temp.Path.empty() ? 0 : 1;
         return;
     }
     if (!create && plat::isRegularFile(path)) {
@@ -263,6 +251,7 @@ void openMatchLog(OutputChannel& channel, bool create) {
     if (std::optional<plat::TempFile> temp = MakeMatchFile(path, &stream)) {
         NoteMatchLog(path, *temp);
         attachStream(channel, stream);
+        channel.Held = 1;
     }
 }
 
@@ -279,6 +268,24 @@ void failLog(OutputChannel& channel) {
 // A log channel's step handed to its file (see EndLogStep).
 void flushLog(OutputChannel& channel) {
     if (!ChannelFlush(channel)) failLog(channel);
+}
+
+// SetChannelName for the coming step; a channel still open on another file
+// (a step that did not finish) is closed, so this step never writes into
+// it.
+bool renameChannel(OutputChannel& channel, std::string_view base, std::string_view extension) {
+    const std::string name = ChannelFileName(base, extension);
+    if (name != channel.FileName || name.size() > MaxLogPath) {
+        // What the other file's match held goes to it first (a battle royal
+        // turns to another fight): a file that does not take it is that
+        // match's failed file.
+        if (channel.Opened) {
+            flushLog(channel);
+            CloseChannel(channel);
+        }
+        channel.Failed = 0;
+    }
+    return SetChannelName(channel, base, extension);
 }
 
 std::string formatColour(const char* format, uint32_t value) {
@@ -342,6 +349,7 @@ void CloseChannel(OutputChannel& channel) {
     channel.Temp = {};
     channel.Stream = nullptr;
     channel.Opened = 0;
+    channel.Held = 0;
 }
 
 void ChannelWrite(OutputChannel& channel, std::string_view bytes) {
@@ -409,7 +417,8 @@ void OpenLogs(std::string_view logBase, LogOpen how) {
             ReportFailedFile(CannotWriteOutput, ChannelFileName(logBase, extension));
             return;
         }
-        if (channel.Failed) return;
+        // Handing the lines of another match's file over may have failed.
+        if (channel.Failed || FailedFile().Message != 0) return;
         if (!channel.Opened) openMatchLog(channel, create);
         if (!channel.Opened) failLog(channel);
     };
@@ -422,15 +431,31 @@ void OpenLogs(std::string_view logBase, LogOpen how) {
     if (Option(Opt29)) open(logs.Scene, ".3ds");
 }
 
-void EndLogStep() {
+namespace {
+
+// A log under its temporary name gathers the steps' lines up to this many
+// bytes before they go to its file.
+constexpr size_t HeldLogBytes = size_t{1} << 16;
+
+// Hands what the steps wrote to the files: all of it when the logs close
+// (`closing`); else a log written in place, and a new log that holds more
+// than HeldLogBytes.
+void handOver(bool closing) {
     LogChannels& logs = Module().Logs;
-    for (OutputChannel* channel : {&logs.Text, &logs.Check, &logs.Html, &logs.Scene}) flushLog(*channel);
+    for (OutputChannel* channel : {&logs.Text, &logs.Check, &logs.Html, &logs.Scene})
+        if (closing || !channel->Held || channel->Pending.size() >= HeldLogBytes) flushLog(*channel);
+}
+
+} // namespace
+
+void EndLogStep() {
+    handOver(false);
 }
 
 void CloseLogs(bool htmlFooter) {
     LogChannels& logs = Module().Logs;
     if (htmlFooter) WriteHtmlFooter(logs.Html);
-    EndLogStep();
+    handOver(true);
     CloseChannel(logs.Text);
     CloseChannel(logs.Check);
     CloseChannel(logs.Html);

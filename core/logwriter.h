@@ -3,10 +3,13 @@
 // the check log <base>.chk (every trace line too), the coloured HTML log
 // <base>.htm, an empty <base>.3ds, and the match digest. Every step of a
 // match opens the channels the settings ask for (a channel the step before
-// left open on the same file is used as it is), writes the step's queued
-// lines and hands them to the file before it returns, so the files are
-// complete between steps (under their temporary names until the match is
-// kept, matchfiles.h). The logs stay open from step to step of one
+// left open on the same file is used as it is) and writes the step's
+// queued lines. A log written in place gets them before the step returns,
+// so it is complete between steps; a log the match makes stays under its
+// temporary name until the match keeps it (matchfiles.h), where nobody
+// reads it, and gathers the lines of many steps before it writes them (all
+// of them when the logs close, or when a step turns to another match's
+// files). The logs stay open from step to step of one
 // match and are closed at its end (EndMatch2, AbortMatch), when the next
 // match starts and when a step names other files; the files' bytes are
 // those of a close and an append-mode reopen at every step, without their
@@ -53,14 +56,17 @@ struct OutputChannel {
     // A log that could not be created or written: reported, its cut file
     // removed, and not opened again for this match.
     uint8_t Failed = 0;
+    // A new log under its temporary name: nobody reads it before the match
+    // keeps it, so the steps' lines gather (up to 64 KB) and go to the file
+    // in few writes; a log written in place gets every step's lines.
+    uint8_t Held = 0;
     std::string FileName;    // Shift-JIS path, at most MaxLogPath bytes
     // The digest: the temporary file it is written to when it is made anew
     // for the match (it takes FileName when the match is kept); none when
     // it is appended to FileName itself.
     plat::TempFile Temp;
     std::FILE* Stream = nullptr;
-    // What a step wrote, handed to the file in one write at the step's end
-    // (EndLogStep) or when the channel is closed.
+    // What the steps wrote and the file has not been handed yet (see Held).
     std::string Pending;
     std::unique_ptr<plat::AppendFile> Append; // the digest's held append
 };
@@ -151,12 +157,14 @@ enum class LogOpen {
 // a later step must not make a file of the match's end alone.
 void OpenLogs(std::string_view logBase, LogOpen how);
 // The end of a step that goes on: what the step wrote to text, check, HTML
-// and .3ds is handed to the files, which stay open for the next step. A
-// log the disk did not take whole is the match's failed file: it is taken
-// back with the match's other files (a cut log must not pass for the whole
-// match) and stays closed for the rest of the match.
+// and .3ds is handed to the files (a new log's once it gathered enough),
+// which stay open for the next step. A log the disk did not take whole is
+// the match's failed file: it is taken back with the match's other files
+// (a cut log must not pass for the whole match) and stays closed for the
+// rest of the match.
 void EndLogStep();
-// Closes text, check, HTML (after its foot when `htmlFooter`) and .3ds.
+// Hands everything to the files (failing as above) and closes text, check,
+// HTML (after its foot when `htmlFooter`) and .3ds.
 void CloseLogs(bool htmlFooter);
 // The text channel's name from the log base, also when no log is written:
 // the digest's file names come from it.

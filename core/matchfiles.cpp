@@ -31,14 +31,19 @@ MatchFileSet& current() {
 // cannot take its name or the journal cannot commit: the match is then
 // taken back whole.
 bool keep(MatchFileSet& set, std::string& failed) {
-    for (MatchFileSet::Log& log : set.Logs) {
+    std::vector<const plat::TempFile*> temps;
+    std::vector<const std::string*> names;
+    for (const MatchFileSet::Log& log : set.Logs) {
         if (log.Temp.Path.empty()) continue;
-        if (!set.Journal.place(log.Temp)) {
-            failed = log.Path;
-            return false;
-        }
-        log.Temp = {};
+        temps.push_back(&log.Temp);
+        names.push_back(&log.Path);
     }
+    size_t at = 0;
+    if (!set.Journal.place(temps, plat::Durability::Immediate, &at)) {
+        failed = *names[at];
+        return false;
+    }
+    for (MatchFileSet::Log& log : set.Logs) log.Temp = {};
     if (set.Journal.commit()) return true;
     failed = set.Logs.empty() ? set.LogBase : set.Logs.front().Path;
     return false;

@@ -323,6 +323,7 @@ struct Index {
     std::vector<const Entry*> placing; // per entry: its placing (t), else null
     std::vector<bool> foreign;         // per entry: a t whose name was not ours
     std::vector<bool> aside;           // per entry: a t that holds a copy of an older file
+    std::vector<bool> superseded;      // per entry: a placing a later one of its file replaced
 };
 
 Index indexOf(const std::vector<Entry>& entries) {
@@ -330,7 +331,13 @@ Index indexOf(const std::vector<Entry>& entries) {
     ix.placing.assign(entries.size(), nullptr);
     ix.foreign.assign(entries.size(), false);
     ix.aside.assign(entries.size(), false);
+    ix.superseded.assign(entries.size(), false);
     for (size_t i = 0; i < entries.size(); ++i) {
+        // A placing noted as a free name, then noted again with the older
+        // file the name turned out to have: only the last one holds.
+        if (entries[i].Kind == 'P')
+            for (size_t k = i + 1; k < entries.size(); ++k)
+                if (entries[k].Kind == 'P' && entries[k].Temp == entries[i].Temp) ix.superseded[i] = true;
         if (entries[i].Kind != 't') continue;
         for (size_t k = i + 1; k < entries.size(); ++k)
             if (entries[k].Kind == 'P' && entries[k].How == 'c' && entries[k].Aside == entries[i].Temp)
@@ -358,12 +365,12 @@ bool settle(const std::vector<Entry>& entries, std::vector<std::string>* failed)
     bool ok = true;
     if (committed(entries)) {
         for (size_t i = 0; i < entries.size(); ++i)
-            if (!ix.foreign[i]) ok = finish(entries[i], ix.placing[i]) && ok;
+            if (!ix.foreign[i] && !ix.superseded[i]) ok = finish(entries[i], ix.placing[i]) && ok;
         return ok;
     }
     for (size_t i = entries.size(); i-- > 0;) {
         // A copy of an older file is its placing's to give back or remove.
-        if (ix.foreign[i] || ix.aside[i]) continue;
+        if (ix.foreign[i] || ix.aside[i] || ix.superseded[i]) continue;
         std::string target;
         if (!undo(entries[i], ix.placing[i], target)) {
             ok = false;
@@ -511,6 +518,7 @@ std::vector<Entry> readEntries(int fd) {
 // ---- Journal --------------------------------------------------------------------
 
 struct Journal::Impl {
+    Journal* owner = nullptr;
     Record record;
     std::vector<Entry> entries;
     std::vector<std::string> notRestored;
@@ -519,6 +527,7 @@ struct Journal::Impl {
     // Notes entries in the record before their change is made. False (the
     // record as it was) when it cannot take them.
     bool note(const std::vector<Entry>& added) {
+        if (added.empty()) return true;
         if (recordFailed) return false;
         if (record.Fd < 0) {
             std::optional<Record> r = takeRecord();
@@ -540,6 +549,11 @@ struct Journal::Impl {
         return true;
     }
 
+    // The file takes a name that is there after all (or, where the file
+    // system cannot tell, may be): the older file is kept until the journal
+    // ends. `e` is the placing noted.
+    bool placeOver(const TempFile& file, Entry e);
+
     void end(bool keepRecord) {
         giveBack(record, keepRecord);
         entries.clear();
@@ -547,7 +561,9 @@ struct Journal::Impl {
     }
 };
 
-Journal::Journal() : d_(std::make_unique<Impl>()) {}
+Journal::Journal() : d_(std::make_unique<Impl>()) {
+    d_->owner = this;
+}
 
 Journal::~Journal() {
     if (active()) rollBack();
@@ -613,23 +629,49 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::string_vie
 }
 
 bool Journal::place(const TempFile& file, Durability durability) {
-    struct stat made;
-    if (::lstat(file.OsPath.c_str(), &made) != 0) return false;
-    Entry e;
-    e.Kind = 'P';
-    e.Temp = file.OsPath;
-    e.Target = file.OsTarget;
-    e.New = idOf(made);
+    return place(std::vector<const TempFile*>{&file}, durability, nullptr);
+}
+
+bool Journal::place(const std::vector<const TempFile*>& files, Durability durability, size_t* failed) {
+    if (failed) *failed = 0;
+    // Each first as a name nobody has, their placings noted in one step;
+    // a name that is taken after all keeps its older file (placeOver).
+    std::vector<Entry> entries;
+    for (const TempFile* file : files) {
+        struct stat made;
+        if (::lstat(file->OsPath.c_str(), &made) != 0) return false;
+        Entry e;
+        e.Kind = 'P';
+        e.Temp = file->OsPath;
+        e.Target = file->OsTarget;
+        e.New = idOf(made);
+        entries.push_back(std::move(e));
+    }
+    if (!d_->note(entries)) return false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TempFile& file = *files[i];
+        FolderChange change(file.OsTarget);
+        if (fileops::renameFree(file.OsPath.c_str(), file.OsTarget.c_str()) == 0) {
+            change.removed(file.OsPath);
+            change.created(file.OsTarget);
+        } else if ((errno != EEXIST && errno != EINVAL) || !d_->placeOver(file, entries[i])) {
+            if (failed) *failed = i;
+            return false;
+        }
+        if (durability == Durability::Deferred) noteDeferredWrite(file.OsTarget);
+    }
+    return true;
+}
+
+bool Journal::Impl::placeOver(const TempFile& file, Entry e) {
     struct stat older;
     const FileId old = entryAt(file.OsTarget, &older);
-    bool placed = false;
     FolderChange change(file.OsTarget);
+    bool placed = false;
     if (!old) {
-        // A name nobody has: taken only while it is still free.
-        e.How = 'n';
-        if (!d_->note({e})) return false;
-        placed = fileops::renameFree(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
-        if (!placed && errno == EINVAL) placed = fileops::rename(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
+        // A file system that cannot take a name only while it is free, and
+        // the name is free: the placing noted holds.
+        placed = fileops::rename(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
     } else if (S_ISDIR(older.st_mode)) {
         return false; // a folder in the way is never moved
     } else {
@@ -639,28 +681,28 @@ bool Journal::place(const TempFile& file, Durability durability) {
         e.How = 'e';
         e.Aside = file.OsPath;
         e.AsideId = old;
-        if (!d_->note({e})) return false;
+        if (!note({e})) return false;
         placed = fileops::exchange(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
         if (!placed && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && S_ISREG(older.st_mode)) {
             // A file system that cannot exchange names: a second name for
             // the older file, else a copy of its bytes.
             e.Aside = folderOf(file.OsTarget) + randomTempName();
             e.How = 'l';
-            if (!d_->note({e})) return false;
+            if (!note({e})) return false;
             FolderChange aside(e.Aside);
             if (fileops::link(file.OsTarget.c_str(), e.Aside.c_str()) == 0) {
                 aside.created(e.Aside);
             } else {
                 std::optional<std::string> bytes = readWholeOsFile(file.OsTarget);
                 std::optional<TempFile> copy =
-                    bytes ? makeFile(fromOsName(file.OsTarget).value_or(""), *bytes, Durability::Immediate)
+                    bytes ? owner->makeFile(fromOsName(file.OsTarget).value_or(""), *bytes, Durability::Immediate)
                           : std::nullopt;
                 struct stat cs;
                 if (!copy || ::lstat(copy->OsPath.c_str(), &cs) != 0) return false;
                 e.How = 'c';
                 e.Aside = copy->OsPath;
                 e.AsideId = idOf(cs);
-                if (!d_->note({e})) return false;
+                if (!note({e})) return false;
             }
             placed = fileops::rename(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
         }
@@ -669,7 +711,6 @@ bool Journal::place(const TempFile& file, Durability durability) {
     change.removed(file.OsPath);
     change.created(file.OsTarget);
     if (e.How == 'e') change.created(file.OsPath);
-    if (durability == Durability::Deferred) noteDeferredWrite(file.OsTarget);
     return true;
 }
 

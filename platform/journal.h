@@ -66,6 +66,10 @@ public:
     // the journal ends. A Deferred file waits for syncDeferredWrites().
     // False when it cannot (the file stays under its temporary name).
     bool place(const TempFile& file, Durability durability = Durability::Immediate);
+    // Several files at once, in order (one note in the record for all the
+    // names that are free); false at the first that cannot, whose index
+    // goes to `failed`.
+    bool place(const std::vector<const TempFile*>& files, Durability durability, size_t* failed);
     // A file about to be appended to in place: its length now, noted so
     // that an undo cuts it back; nullopt when there is no regular file or
     // the record cannot take it.

@@ -184,11 +184,11 @@ std::map<std::string, std::string> TempFiles(const std::string& folder) {
     return files;
 }
 
-// The logs stay open from step to step under temporary names, and each
-// step's lines are in them when the step returns: the files grow at every
-// step, each state a start of the next. Between steps the results folder
-// holds nothing else (all that a crash could leave of the match), and
-// EndMatch2 gives the logs their names, complete with the HTML foot.
+// The logs stay open from step to step under temporary names (where they
+// gather the steps' lines): between steps the results folder holds nothing
+// else, all that a crash could leave of the match (its journal takes it
+// away at the next start), and EndMatch2 gives the logs their names,
+// complete with the HTML foot.
 TEST_F(ExportsMatch, EveryStepLeavesItsLinesInTheLogs) {
     GameSettings gs = MatchSettings();
     gs.Options[OptInternalInfo] = 1;
@@ -196,42 +196,25 @@ TEST_F(ExportsMatch, EveryStepLeavesItsLinesInTheLogs) {
     gs.MatchType = 3;
     Side s[2];
     const std::string log = scratch.Results + "steps";
-    std::vector<std::map<std::string, std::string>> states;
-    auto record = [&] {
-        states.push_back(TempFiles(scratch.Results));
+    auto between = [&](const char* step) {
         auto entries = std::filesystem::directory_iterator(scratch.Results);
-        EXPECT_EQ(static_cast<size_t>(std::distance(begin(entries), end(entries))), states.back().size());
+        EXPECT_EQ(std::distance(begin(entries), end(entries)), 3) << step;
+        EXPECT_EQ(TempFiles(scratch.Results).size(), 3u) << step;
     };
     setUp(gs, s, SamplePath(1), SamplePath(2), log);
-    record();
+    between("StartMatch");
     // The d100 is seeded from the clock at load, so the match may end in
-    // its first round: the round that ends it is recorded too.
+    // its first round.
     for (int round = 0; round < 2000; ++round) {
         uint8_t r = c.ProcessMatch(log.c_str());
-        record();
+        between("ProcessMatch");
         if (r != 0) break;
     }
     c.EndMatch1(log.c_str(), scratch.AkOut.c_str());
-    record();
+    between("EndMatch1");
     c.EndMatch2(log.c_str());
-    ASSERT_GE(states.size(), 3u);
-    ASSERT_EQ(states[0].size(), 3u);
-    for (size_t k = 1; k < states.size(); ++k) {
-        ASSERT_EQ(states[k].size(), 3u) << "step " << k;
-        for (const auto& [name, bytes] : states[k]) {
-            const std::string& before = states[k - 1].at(name);
-            EXPECT_GT(bytes.size(), before.size()) << "step " << k;
-            EXPECT_EQ(bytes.compare(0, before.size(), before), 0) << "step " << k;
-        }
-    }
     EXPECT_TRUE(TempFiles(scratch.Results).empty());
-    for (const char* extension : {".txt", ".chk", ".htm"}) {
-        const std::string whole = Read(log + extension);
-        EXPECT_TRUE(std::any_of(states.back().begin(), states.back().end(), [&](const auto& temp) {
-            return whole.size() > temp.second.size() &&
-                   whole.compare(0, temp.second.size(), temp.second) == 0;
-        })) << extension;
-    }
+    for (const char* extension : {".txt", ".chk"}) EXPECT_FALSE(Read(log + extension).empty()) << extension;
     EXPECT_NE(Read(log + ".htm").find("</html>"), std::string::npos);
 }
 
@@ -370,9 +353,10 @@ TEST_F(ExportsMatch, ViewsNamesAndDeletion) {
     EXPECT_EQ(written, 0);
 }
 
-// A device that takes no more bytes from the start of a match: its log is
-// the one report, no file of the match is left, and the plug-in reads the
-// log's name back until the next match starts.
+// A device that takes no more bytes from the start of a match: its first
+// file, side 1's output AK file at EndMatch1 (the logs gather their lines
+// until EndMatch2), is the one report, no file of the match is left, and
+// the plug-in reads the file's name back until the next match starts.
 TEST_F(ExportsMatch, AMatchsFailedFilesAreOneReportThatThePlugInReadsBack) {
     plat::notify::clearRecorded();
     GameSettings gs = MatchSettings();
@@ -382,15 +366,15 @@ TEST_F(ExportsMatch, AMatchsFailedFilesAreOneReportThatThePlugInReadsBack) {
     play(gs, s, SamplePath(1), SamplePath(2), log);
     plat::setAtomicWriteFault(-1);
     char path[260] = "x";
-    EXPECT_EQ(c.GetOutputFault(path, sizeof path), 41020);
-    EXPECT_EQ(std::string(path), log + ".txt");
+    EXPECT_EQ(c.GetOutputFault(path, sizeof path), 41021);
+    EXPECT_EQ(std::string(path), scratch.AkOut + "ak01.da1");
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
-    EXPECT_EQ(plat::notify::recorded()[0].text, plat::msg::format(41020, {log + ".txt"}));
+    EXPECT_EQ(plat::notify::recorded()[0].text, plat::msg::format(41021, {scratch.AkOut + "ak01.da1"}));
     EXPECT_FALSE(plat::fileExists(log + ".txt"));
     EXPECT_FALSE(plat::fileExists(scratch.AkOut + "ak01.da1"));
     EXPECT_FALSE(plat::fileExists(scratch.AkOut + "ak02.da1"));
     char small[4] = "x";
-    EXPECT_EQ(c.GetOutputFault(small, sizeof small), 41020);
+    EXPECT_EQ(c.GetOutputFault(small, sizeof small), 41021);
     EXPECT_EQ(small[0], '\0'); // a path that does not fit is not cut
     EXPECT_EQ(c.StartMatch(log.c_str(), ""), 0);
     EXPECT_EQ(c.GetOutputFault(nullptr, 0), 0);
@@ -522,10 +506,12 @@ TEST_F(ExportsMatch, AFaultTakesBackEveryOpenFight) {
         if (pluginFault) {
             c.TakeBackOpenMatches();
         } else {
+            // Fight 0's lines reach its logs as the next fight is restored.
             plat::setAtomicWriteFault(0);
             restore(fights[0]);
             c.ProcessMatch(fights[0].Log.c_str());
             c.DisposeGameMessage();
+            restore(fights[1]);
             plat::setAtomicWriteFault(-1);
         }
         for (const Fight& x : fights) {

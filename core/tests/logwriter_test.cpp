@@ -178,6 +178,10 @@ TEST_F(LogWriterTest, StartCreatesStepsAppend) {
     EXPECT_EQ(file("match.txt"), "one\r\none\r\none\r\n");
 }
 
+// The logs a match makes stay open from step to step and gather the steps'
+// lines (nobody reads them under their temporary names), which reach the
+// files when a step turns to other files or the logs close; a log written
+// in place gets each step's lines before the step returns.
 TEST_F(LogWriterTest, StepsOfAMatchKeepTheirFilesOpenWithEveryLineWritten) {
     option(OptLogOutput);
     option(OptHtmlLog);
@@ -186,17 +190,17 @@ TEST_F(LogWriterTest, StepsOfAMatchKeepTheirFilesOpenWithEveryLineWritten) {
     add(cv::KindSystem, 0, "one");
     cv::FlushGameMessages(buf);
     cv::EndLogStep();
-    // Between steps the lines are in the files and the files stay open.
-    EXPECT_EQ(file("match.txt"), "one\r\n");
-    EXPECT_NE(file("match.htm").find("one\r\n"), std::string::npos);
+    EXPECT_EQ(file("match.txt"), "");
+    EXPECT_EQ(logs.Text.Pending, "one\r\n");
     std::FILE* text = logs.Text.Stream;
     ASSERT_NE(text, nullptr);
     cv::OpenLogs(base(), cv::LogOpen::Step);
     EXPECT_EQ(logs.Text.Stream, text);
     cv::FlushGameMessages(buf);
     cv::EndLogStep();
-    EXPECT_EQ(file("match.txt"), "one\r\none\r\n");
-    // A step on other files closes them; the match's end closes its own.
+    EXPECT_EQ(logs.Text.Pending, "one\r\none\r\n");
+    // A step on other files hands the lines over and closes them; the
+    // match's end closes its own.
     cv::OpenLogs(base("other"), cv::LogOpen::Step);
     EXPECT_EQ(logs.Text.FileName, base("other") + ".txt");
     cv::CloseLogs(true);
@@ -274,7 +278,10 @@ TEST_F(LogWriterTest, ALogNotWrittenIsReportedOnceAndTakenOutOfTheMatch) {
     step("no-such-folder/match", cv::LogOpen::Step);
     cv::ClearFailedFile(); // the next match
     step("match", cv::LogOpen::Start);
-    step("match", cv::LogOpen::Step, 3); // its "one\r\n" does not fit
+    step("match", cv::LogOpen::Step);
+    plat::setAtomicWriteFault(3); // the lines its steps gathered do not fit
+    cv::CloseLogs(true);
+    plat::setAtomicWriteFault(-1);
     step("match", cv::LogOpen::Step);
     cv::CloseLogs(true);
     EXPECT_FALSE(exists("no-such-folder/match.txt"));

@@ -349,7 +349,9 @@ TEST_F(RoyalRunTest, AFileNotWrittenStopsTheRunWithoutATable) {
     EXPECT_EQ(host_.events(), std::vector<std::string>{"finished"});
     auto rec = plat::notify::recorded();
     ASSERT_EQ(rec.size(), 1u);
-    EXPECT_EQ(rec[0].text, plat::msg::format(41020, {modes::joinFolder(resultFolder(), "bt_001.txt")}));
+    // The fight's first file: its output AK files come before its logs
+    // hand over the lines they gathered.
+    EXPECT_EQ(rec[0].text, plat::msg::format(41021, {scratch() + "out/r1.da1"}));
     EXPECT_EQ(run_->fightsStarted(), 1);
     EXPECT_FALSE(std::filesystem::exists(path("result/bt_001.txt")));
     EXPECT_FALSE(std::filesystem::exists(path("result/bt_view.vellScript")));

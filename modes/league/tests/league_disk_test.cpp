@@ -1,8 +1,10 @@
 // A league between the sample AKs, fought by the real game processor, whose
 // results folder fills up or turns read-only after the first match (a small
 // tmpfs where the machine allows mounting one, else skipped), or whose
-// writes fail on the platform's failing device. The second match's log is
-// the one report (41020 naming it); the league stops after that match
+// writes fail on the platform's failing device. The second match's first
+// file that fails is the one report (41020 naming it: its log, where no new
+// file can be made; its digest record on the failing device, as the log
+// gathers its lines until the match's end); the league stops after that match
 // without a table, the match leaves no log and no digest record, the first
 // match keeps both, the old result file stays; with the disk healed the
 // next league runs to its end. An entry list that cannot be written keeps
@@ -69,8 +71,9 @@ TEST_P(LeagueDiskTest, OneReportStopsTheLeagueAndTheNextRunCompletes) {
 
     ASSERT_TRUE(trigger.done());
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
-    EXPECT_EQ(plat::notify::recorded()[0].text,
-              plat::msg::format(41020, {league::logName(results().string(), 1, 3)}));
+    const std::string failed = GetParam() == Harm::FailingDevice ? (results() / "digest.mom").string()
+                                                                  : league::logName(results().string(), 1, 3);
+    EXPECT_EQ(plat::notify::recorded()[0].text, plat::msg::format(41020, {failed}));
     EXPECT_EQ(host.gameDone(), 0);
     EXPECT_EQ(host.faultStops(), 1);
     EXPECT_TRUE(std::filesystem::exists(results() / "lg_001_002.txt"));

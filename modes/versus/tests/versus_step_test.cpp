@@ -257,8 +257,10 @@ TEST_F(StepMachine, SpacePausesAndTheStepsStayOneChain) {
 }
 
 // A device that takes no more bytes fails the log and both output AK
-// files of the match: one report, naming the log, which is not left; the
-// next match, on a sound device, reports nothing and keeps its files.
+// files of the match: one report, naming the first of them (side 1's
+// output AK file, as the log gathers its lines until the match's end); no
+// file of the match is left; the next match, on a sound device, reports
+// nothing and keeps its files.
 TEST_F(StepMachine, FilesNotWrittenAreOneReportPerMatch) {
     plat::notify::setHeadlessEcho(false);
     plat::setAtomicWriteFault(0);
@@ -268,7 +270,7 @@ TEST_F(StepMachine, FilesNotWrittenAreOneReportPerMatch) {
     plat::setAtomicWriteFault(-1);
     EXPECT_EQ(stepper_->stepState(), versus::StepDone);
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
-    EXPECT_EQ(plat::notify::recorded()[0].text, plat::msg::format(41020, {logName_}));
+    EXPECT_EQ(plat::notify::recorded()[0].text, plat::msg::format(41021, {scratch() + "out/ak01.da1"}));
     EXPECT_FALSE(std::filesystem::exists(logName_));
     EXPECT_TRUE(std::filesystem::is_empty(path("out")));
 
