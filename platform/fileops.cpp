@@ -63,6 +63,20 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+bool writeAt(int fd, const void* data, size_t size, off_t offset) {
+    if (!pass(Op::Write)) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
 int fsync(int fd) {
     if (!pass(Op::Sync)) return -1;
     return ::fsync(fd);

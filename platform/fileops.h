@@ -21,6 +21,8 @@ enum class Op { Open, Write, Sync, Close, Rename, Link, Unlink };
 // bytes, retried on EINTR; false on a short write), fsync(2), close(2).
 PLAT_API int open(const char* path, int flags, mode_t mode = 0);
 PLAT_API bool writeAll(int fd, const void* data, size_t size);
+// pwrite(2) of all the bytes at `offset`, counted as a write.
+PLAT_API bool writeAt(int fd, const void* data, size_t size, off_t offset);
 PLAT_API int fsync(int fd);
 PLAT_API int close(int fd);
 // ftruncate(2), counted as a write.

@@ -357,33 +357,57 @@ bool committed(const std::vector<Entry>& entries) {
     return std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.Kind == 'C'; });
 }
 
-// Undoes (no commit mark) or finishes (with it) a record's changes. False
-// when some of it was refused; the targets left with a file of the record
-// under their names are added to `failed` (undo only).
-bool settle(const std::vector<Entry>& entries, std::vector<std::string>* failed) {
+// Undoes (no commit mark) or finishes (with it) a record's changes. The
+// entries a folder kept from being undone or finished, in their order (with
+// the commit mark again after them when there was one): what the record
+// must still hold. The targets left with a file of the record under their
+// names are added to `failed` (undo only).
+std::vector<Entry> settle(const std::vector<Entry>& entries, std::vector<std::string>* failed) {
     const Index ix = indexOf(entries);
-    bool ok = true;
-    if (committed(entries)) {
+    std::vector<bool> left(entries.size(), false);
+    const bool done = committed(entries);
+    if (done) {
         for (size_t i = 0; i < entries.size(); ++i)
-            if (!ix.foreign[i] && !ix.superseded[i]) ok = finish(entries[i], ix.placing[i]) && ok;
-        return ok;
-    }
-    for (size_t i = entries.size(); i-- > 0;) {
-        // A copy of an older file is its placing's to give back or remove.
-        if (ix.foreign[i] || ix.aside[i] || ix.superseded[i]) continue;
-        std::string target;
-        if (!undo(entries[i], ix.placing[i], target)) {
-            ok = false;
-            if (failed && !target.empty() && std::find(failed->begin(), failed->end(), target) == failed->end())
+            if (!ix.foreign[i] && !ix.superseded[i] && entries[i].Kind != 'C')
+                left[i] = !finish(entries[i], ix.placing[i]);
+    } else {
+        for (size_t i = entries.size(); i-- > 0;) {
+            // A copy of an older file is its placing's to give back or remove.
+            if (ix.foreign[i] || ix.aside[i] || ix.superseded[i]) continue;
+            std::string target;
+            left[i] = !undo(entries[i], ix.placing[i], target);
+            if (left[i] && failed && !target.empty() &&
+                std::find(failed->begin(), failed->end(), target) == failed->end())
                 failed->push_back(target);
         }
     }
-    return ok;
+    std::vector<Entry> rest;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (left[i]) rest.push_back(entries[i]);
+    if (done && !rest.empty()) {
+        Entry mark;
+        mark.Kind = 'C';
+        rest.push_back(mark);
+    }
+    return rest;
 }
 
 // ---- Records --------------------------------------------------------------------
 
 constexpr std::string_view RecordPrefix = "journal-";
+// The line after a record's last entry.
+constexpr std::string_view EndMark = "E\n";
+
+// The record holds `entries` and nothing more: what a folder kept from
+// being settled, for the next start (a second try never undoes what was
+// undone, such as a digest cut back that later matches have appended to
+// since). False when the record could not be written.
+bool rewriteRecord(int fd, const std::vector<Entry>& entries) {
+    std::string text;
+    for (const Entry& e : entries) text += lineOf(e);
+    text += EndMark;
+    return fileops::writeAt(fd, text.data(), text.size(), 0);
+}
 
 bool isRecordName(std::string_view name) {
     if (name.size() != RecordPrefix.size() + 6 || name.substr(0, RecordPrefix.size()) != RecordPrefix)
@@ -405,7 +429,7 @@ std::optional<std::string> recordFolder() {
 struct Record {
     int Fd = -1;
     std::string Path;
-    int64_t Length = 0; // what the record holds
+    int64_t Length = 0; // the bytes of its entries, before the end mark
 };
 
 std::mutex poolMutex;
@@ -436,7 +460,7 @@ std::optional<Record> newRecord() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = *folder + std::string(RecordPrefix) + randomTempName().substr(TempFilePrefix.size());
         FolderChange change(path);
-        int fd = fileops::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = fileops::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return std::nullopt;
@@ -477,7 +501,9 @@ std::optional<Record> takeRecord() {
 // unlocked, in its folder).
 void giveBack(Record& r, bool keep) {
     if (r.Fd < 0) return;
-    if (!keep && fileops::truncate(r.Fd, 0) == 0) {
+    // The end mark at its start empties it: no block of it is freed, so the
+    // next journal writes into the same ones.
+    if (!keep && fileops::writeAt(r.Fd, EndMark.data(), EndMark.size(), 0)) {
         r.Length = 0;
         std::lock_guard<std::mutex> lock(poolMutex);
         freeRecords.push_back(r);
@@ -505,6 +531,8 @@ std::vector<Entry> readEntries(int fd) {
     for (;;) {
         size_t lf = bytes.find('\n', pos);
         if (lf == std::string::npos) break;
+        // The end mark: what follows is an earlier journal's.
+        if (lf == pos + 1 && bytes[pos] == EndMark[0]) break;
         std::optional<Entry> e = parseLine(std::string_view(bytes).substr(pos, lf - pos));
         if (!e) break;
         entries.push_back(std::move(*e));
@@ -537,14 +565,20 @@ struct Journal::Impl {
             }
             record = std::move(*r);
         }
+        // The lines and the end mark after them, written over the end mark
+        // of the lines before: a record holds what its journal noted, and
+        // nothing of an earlier journal's lines passes for it.
         std::string text;
         for (const Entry& e : added) text += lineOf(e);
-        if (!fileops::writeAll(record.Fd, text.data(), text.size())) {
-            // A cut line would spoil every line after it.
-            if (fileops::truncate(record.Fd, record.Length) != 0) recordFailed = true;
+        const size_t lines = text.size();
+        text += EndMark;
+        if (!fileops::writeAt(record.Fd, text.data(), text.size(), record.Length)) {
+            // Part of it may be there: the end mark goes back after the
+            // lines before.
+            if (!fileops::writeAt(record.Fd, EndMark.data(), EndMark.size(), record.Length)) recordFailed = true;
             return false;
         }
-        record.Length += static_cast<int64_t>(text.size());
+        record.Length += static_cast<int64_t>(lines);
         entries.insert(entries.end(), added.begin(), added.end());
         return true;
     }
@@ -736,17 +770,20 @@ bool Journal::commit() {
     Entry mark;
     mark.Kind = 'C';
     if (!d_->note({mark})) return false;
-    const bool finished = settle(d_->entries, nullptr);
+    const std::vector<Entry> rest = settle(d_->entries, nullptr);
     // What a folder refused to let go stays with its record for the next
     // start.
-    d_->end(!finished);
+    if (!rest.empty()) rewriteRecord(d_->record.Fd, rest);
+    d_->end(!rest.empty());
     if (commitHook) commitHook();
     return true;
 }
 
 bool Journal::rollBack() {
     d_->notRestored.clear();
-    const bool undone = settle(d_->entries, &d_->notRestored);
+    const std::vector<Entry> rest = settle(d_->entries, &d_->notRestored);
+    const bool undone = rest.empty();
+    if (!undone && d_->record.Fd >= 0) rewriteRecord(d_->record.Fd, rest);
     for (std::string& target : d_->notRestored) target = shown(target);
     d_->end(!undone);
     return undone;
@@ -774,7 +811,11 @@ bool recoverJournals(std::string* notRestored) {
             continue;
         }
         std::vector<std::string> failed;
-        if (settle(readEntries(fd), &failed)) unlinkPath(path);
+        const std::vector<Entry> rest = settle(readEntries(fd), &failed);
+        if (rest.empty())
+            unlinkPath(path);
+        else
+            rewriteRecord(fd, rest);
         if (!failed.empty()) {
             if (ok && notRestored) *notRestored = shown(failed.front());
             ok = false;

@@ -87,8 +87,13 @@ protected:
                 {"T.txt", "new table"}};
     }
     bool recordsLeft() const {
-        for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp"))
-            if (e.path().filename().string().rfind("journal-", 0) == 0 && fs::file_size(e.path()) > 0) return true;
+        // A record that notes anything: one free for the next journal holds
+        // nothing before its end mark.
+        for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp")) {
+            const std::string bytes = readFile(e.path());
+            if (e.path().filename().string().rfind("journal-", 0) == 0 && !bytes.empty() && !bytes.starts_with("E\n"))
+                return true;
+        }
         return false;
     }
 
@@ -164,25 +169,32 @@ TEST_F(JournalTest, AProgramKilledAtAnyCallIsUndoneAtTheNextStart) {
 }
 
 // A results folder that turned read-only: the rollback writes the older
-// table's bytes back in place, names the log it could not take back, and
-// keeps its record, which the next start finishes once the folder lets
-// names go again.
+// table's bytes back in place, cuts the digest back, names the log it could
+// not take back, and keeps in its record only what it could not undo,
+// which the next start finishes once the folder lets names go again.
 TEST_F(JournalTest, AFolderThatRefusesNamesKeepsTheRecordForTheNextStart) {
     plat::Journal j;
     auto table = j.makeFile(res("T.txt"), "new table", plat::Durability::Immediate);
     auto log = j.makeFile(res("n.txt"), "new log", plat::Durability::Immediate);
+    ASSERT_TRUE(j.noteAppend(res("digest.mom")));
+    testsupport::writeFile(dir.path() / "res/digest.mom", "first record\r\nsecond record\r\n");
     ASSERT_TRUE(table && log && j.place(*table) && j.place(*log));
     plat::setFolderFault(true);
     EXPECT_FALSE(j.rollBack());
     EXPECT_EQ(j.notRestored(), std::vector<std::string>{res("n.txt")});
     EXPECT_EQ(readFile(dir.path() / "res/T.txt"), "old table");
+    EXPECT_EQ(readFile(dir.path() / "res/digest.mom"), "first record\r\n");
+    // What was undone is not undone again: a record the digest took since
+    // stays.
+    testsupport::writeFile(dir.path() / "res/digest.mom", "first record\r\nlater record\r\n");
     std::string notRestored;
     EXPECT_FALSE(plat::recoverJournals(&notRestored));
     EXPECT_EQ(notRestored, res("n.txt"));
     plat::setFolderFault(false);
     EXPECT_TRUE(plat::recoverJournals());
-    EXPECT_EQ(snapshot(dir.path() / "res"),
-              (Files{{"m.txt", "old log"}, {"digest.mom", "first record\r\n"}, {"T.txt", "old table"}}));
+    EXPECT_EQ(snapshot(dir.path() / "res"), (Files{{"m.txt", "old log"},
+                                                   {"digest.mom", "first record\r\nlater record\r\n"},
+                                                   {"T.txt", "old table"}}));
     EXPECT_FALSE(recordsLeft());
 }
 

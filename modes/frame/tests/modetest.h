@@ -205,8 +205,12 @@ protected:
         auto records = [] {
             int n = 0;
             std::error_code ec;
-            for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp", ec))
-                n += e.path().filename().string().rfind("journal-", 0) == 0 && fs::file_size(e.path()) > 0;
+            for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp", ec)) {
+                // One free for the next journal holds nothing before its end mark.
+                const std::string bytes = testsupport::readFile(e.path());
+                n += e.path().filename().string().rfind("journal-", 0) == 0 && !bytes.empty() &&
+                     !bytes.starts_with("E\n");
+            }
             return n;
         };
         const Files before = snapshot();
