@@ -8,7 +8,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -499,11 +501,11 @@ std::optional<Record> takeRecord() {
 // A record whose changes are settled: emptied and kept for the next
 // journal. `keep`: it must stay as it is for the next start (it is left,
 // unlocked, in its folder).
-void giveBack(Record& r, bool keep) {
+void giveBack(Record& r, bool keep, bool emptied = false) {
     if (r.Fd < 0) return;
     // The end mark at its start empties it: no block of it is freed, so the
     // next journal writes into the same ones.
-    if (!keep && fileops::writeAt(r.Fd, EndMark.data(), EndMark.size(), 0)) {
+    if (!keep && (emptied || fileops::writeAt(r.Fd, EndMark.data(), EndMark.size(), 0))) {
         r.Length = 0;
         std::lock_guard<std::mutex> lock(poolMutex);
         freeRecords.push_back(r);
@@ -588,9 +590,16 @@ struct Journal::Impl {
     // ends. `e` is the placing noted.
     bool placeOver(const TempFile& file, Entry e);
 
-    void end(bool keepRecord) {
-        giveBack(record, keepRecord);
+    // Temporary names noted ahead, not yet used, by folder; the temporary
+    // files made and not yet placed nor removed.
+    std::map<std::string, std::vector<std::string>> planned;
+    std::set<std::string> made;
+
+    void end(bool keepRecord, bool emptied = false) {
+        giveBack(record, keepRecord, emptied);
         entries.clear();
+        planned.clear();
+        made.clear();
         recordFailed = false;
     }
 };
@@ -619,14 +628,27 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::FILE** str
     const std::string osFolder = folderOf(*target);
     const size_t separator = lastSeparator(path);
     const std::string folder(path.substr(0, separator == std::string_view::npos ? 0 : separator + 1));
+    std::vector<std::string>& names = d_->planned[osFolder];
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = randomTempName();
-        TempFile temp{folder + name, osFolder + name, *target};
-        Entry planned;
-        planned.Kind = 't';
-        planned.Temp = temp.OsPath;
-        planned.Target = temp.OsTarget;
-        if (!d_->note({planned})) return std::nullopt;
+        if (names.empty()) {
+            // The names of a few files in the folder noted at once (a match
+            // makes three logs, two output AK files); a name never used
+            // names no file.
+            // Names that are there already are passed over: a name of the
+            // record names no file but the journal's.
+            std::vector<Entry> plan;
+            for (int i = 0; i < 100 && plan.size() < 4; ++i) {
+                Entry planned;
+                planned.Kind = 't';
+                planned.Temp = osFolder + randomTempName();
+                if (!entryAt(planned.Temp)) plan.push_back(std::move(planned));
+            }
+            if (!d_->note(plan)) return std::nullopt;
+            for (auto it = plan.rbegin(); it != plan.rend(); ++it) names.push_back(it->Temp);
+        }
+        const std::string osTemp = std::move(names.back());
+        names.pop_back();
+        TempFile temp{folder + osTemp.substr(osFolder.size()), osTemp, *target};
         FolderChange change(temp.OsPath, attempt == 0 ? (seen.FolderSeen ? &seen.Folder : nullptr) : nullptr);
         int fd = fileops::open(temp.OsPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -638,13 +660,14 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::FILE** str
             continue;
         }
         change.created(temp.OsPath);
+        d_->made.insert(temp.OsPath);
         if (!stream) {
             fileops::close(fd);
             return temp;
         }
         if ((*stream = ::fdopen(fd, "ab"))) return temp;
         ::close(fd);
-        unlinkPath(temp.OsPath);
+        if (unlinkPath(temp.OsPath)) d_->made.erase(temp.OsPath);
         return std::nullopt;
     }
     return std::nullopt;
@@ -658,7 +681,7 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::string_vie
     if (ok && durability == Durability::Immediate) ok = fileops::fsync(fd) == 0;
     if (fd >= 0) ok = fileops::close(fd) == 0 && ok;
     if (ok) return temp;
-    unlinkPath(temp->OsPath);
+    if (unlinkPath(temp->OsPath)) d_->made.erase(temp->OsPath);
     return std::nullopt;
 }
 
@@ -692,6 +715,7 @@ bool Journal::place(const std::vector<const TempFile*>& files, Durability durabi
             if (failed) *failed = i;
             return false;
         }
+        d_->made.erase(file.OsPath);
         if (durability == Durability::Deferred) noteDeferredWrite(file.OsTarget);
     }
     return true;
@@ -765,6 +789,18 @@ bool Journal::commit() {
     d_->notRestored.clear();
     if (d_->entries.empty()) {
         d_->end(false);
+        return true;
+    }
+    // With nothing kept aside and no temporary file left to remove, the
+    // record emptied is the commit point itself.
+    const Index ix = indexOf(d_->entries);
+    bool kept = !d_->made.empty();
+    for (size_t i = 0; i < d_->entries.size(); ++i)
+        kept = kept || (d_->entries[i].Kind == 'P' && !ix.superseded[i] && d_->entries[i].How != 'n');
+    if (!kept) {
+        if (!fileops::writeAt(d_->record.Fd, EndMark.data(), EndMark.size(), 0)) return false;
+        d_->end(false, true);
+        if (commitHook) commitHook();
         return true;
     }
     Entry mark;
