@@ -31,6 +31,13 @@ bool pass(Op op) {
     }
     const int kind = armedKind.load(std::memory_order_relaxed);
     if (kind == static_cast<int>(FaultKind::None)) return true;
+    if (kind == static_cast<int>(FaultKind::Refuse)) {
+        if (n < armedAt.load(std::memory_order_relaxed) || (op != Op::Rename && op != Op::Link && op != Op::Unlink))
+            return true;
+        failing.fetch_or(bit(op));
+        errno = EROFS;
+        return false;
+    }
     if (n == armedAt.load(std::memory_order_relaxed)) {
         if (kind == static_cast<int>(FaultKind::Kill)) {
             std::fflush(nullptr);

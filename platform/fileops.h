@@ -48,6 +48,9 @@ enum class FaultKind {
     Fail,
     // The program is killed (SIGKILL) just before the call numbered `at`.
     Kill,
+    // From the call numbered `at` on, every rename, link and unlink fails
+    // (EROFS): a folder that turns read-only then.
+    Refuse,
 };
 // Counts calls from 0 again and arms the hook at call `at` (1 the next
 // call); FaultKind::None only counts.

@@ -9,6 +9,7 @@
 #include "base/sjis.h"
 #include "platform/catalogue.h"
 #include "platform/clock.h"
+#include "platform/fileops.h"
 #include "platform/files.h"
 #include "platform/journal.h"
 #include "platform/notify.h"
@@ -557,3 +558,57 @@ TEST(ExportsSystem, StartWithoutTheArchiveLibrary) {
 }
 
 } // namespace
+
+// A results folder that turns read-only at any moment of a match (every
+// rename, link and unlink refused from then on): one box at most, and one
+// whenever the match does not keep all its logs; a log of the match that
+// stays under its name all the same is named in it; once the folder lets
+// go again, the next start leaves the whole match or none of it, and no
+// temporary file.
+TEST_F(ExportsMatch, AFolderTurningReadOnlyNamesEveryLogItKept) {
+    GameSettings gs = MatchSettings();
+    gs.Options[OptInternalInfo] = 1;
+    gs.Options[OptHtmlLog] = 1;
+    gs.Options[OptAkOutput] = 0;
+    const std::string log = scratch.Results + "m";
+    auto logs = [&] {
+        std::vector<std::string> there;
+        for (const char* extension : {".txt", ".chk", ".htm"})
+            if (plat::fileExists(log + extension)) there.push_back(log + extension);
+        return there;
+    };
+    auto clear = [&] {
+        std::filesystem::remove_all(scratch.Results);
+        std::filesystem::create_directories(scratch.Results);
+    };
+    plat::fileops::setFault(plat::fileops::FaultKind::None, 0);
+    {
+        Side s[2];
+        GameSettings once = gs;
+        play(once, s, SamplePath(1), SamplePath(2), log);
+    }
+    const long calls = plat::fileops::calls();
+    ASSERT_EQ(logs().size(), 3u);
+    int named = 0;
+    for (long n = 1; n <= calls; ++n) {
+        clear();
+        plat::notify::clearRecorded();
+        Side s[2];
+        GameSettings once = gs;
+        plat::fileops::setFault(plat::fileops::FaultKind::Refuse, n);
+        play(once, s, SamplePath(1), SamplePath(2), log);
+        plat::fileops::setFault(plat::fileops::FaultKind::None, 0);
+        const std::vector<std::string> kept = logs();
+        const std::vector<plat::notify::Request> boxes = plat::notify::recorded();
+        EXPECT_LE(boxes.size(), 1u) << "call " << n;
+        if (kept.size() < 3) {
+            ASSERT_EQ(boxes.size(), 1u) << "call " << n;
+            for (const std::string& file : kept) EXPECT_NE(boxes[0].text.find(file), std::string::npos) << file;
+            named += !kept.empty();
+        }
+        EXPECT_TRUE(plat::recoverJournals()) << "call " << n;
+        EXPECT_TRUE(logs().size() == 3 || logs().empty()) << "call " << n;
+        EXPECT_TRUE(TempFiles(scratch.Results).empty()) << "call " << n;
+    }
+    EXPECT_GT(named, 0); // a log took its name before the folder turned
+}
