@@ -25,14 +25,16 @@ unsigned bit(Op op) {
 // Counts the call; false (errno set) when the hook makes it fail.
 bool pass(Op op) {
     const long n = counted.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (refusing.load(std::memory_order_relaxed) && (op == Op::Rename || op == Op::Link || op == Op::Unlink)) {
+    if (refusing.load(std::memory_order_relaxed) &&
+        (op == Op::Rename || op == Op::Link || op == Op::Unlink)) {
         errno = EROFS;
         return false;
     }
     const int kind = armedKind.load(std::memory_order_relaxed);
     if (kind == static_cast<int>(FaultKind::None)) return true;
     if (kind == static_cast<int>(FaultKind::Refuse)) {
-        if (n < armedAt.load(std::memory_order_relaxed) || (op != Op::Rename && op != Op::Link && op != Op::Unlink))
+        if (n < armedAt.load(std::memory_order_relaxed) ||
+            (op != Op::Rename && op != Op::Link && op != Op::Unlink))
             return true;
         failing.fetch_or(bit(op));
         errno = EROFS;

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <set>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +97,7 @@ bool copyInPlace(const std::string& from, const std::string& to) {
 
 // One change, as the record holds it.
 struct Entry {
-    char Kind = 0; // 't' a temporary file, 'x' a name that was not ours, 'P' a placing, 'A' an append
+    char Kind = 0;      // 't' a temporary file, 'x' a name that was not ours, 'P' a placing, 'A' an append
     std::string Temp;   // t, x, P: the temporary file; A: the file appended to
     std::string Target; // t, P
     FileId New;         // P: the new file
@@ -452,7 +452,8 @@ std::optional<Record> newRecord() {
     if (::stat(folder->c_str(), &st) != 0) {
         // The folder and any folder above it that is missing, the user's
         // alone.
-        for (size_t slash = folder->find('/', 1); slash != std::string::npos; slash = folder->find('/', slash + 1)) {
+        for (size_t slash = folder->find('/', 1); slash != std::string::npos;
+             slash = folder->find('/', slash + 1)) {
             const std::string sub = folder->substr(0, slash);
             if (::stat(sub.c_str(), &st) == 0) continue;
             FolderChange change(sub);
@@ -460,7 +461,8 @@ std::optional<Record> newRecord() {
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = *folder + std::string(RecordPrefix) + randomTempName().substr(TempFilePrefix.size());
+        std::string path =
+            *folder + std::string(RecordPrefix) + randomTempName().substr(TempFilePrefix.size());
         FolderChange change(path);
         int fd = fileops::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -577,7 +579,8 @@ struct Journal::Impl {
         if (!fileops::writeAt(record.Fd, text.data(), text.size(), record.Length)) {
             // Part of it may be there: the end mark goes back after the
             // lines before.
-            if (!fileops::writeAt(record.Fd, EndMark.data(), EndMark.size(), record.Length)) recordFailed = true;
+            if (!fileops::writeAt(record.Fd, EndMark.data(), EndMark.size(), record.Length))
+                recordFailed = true;
             return false;
         }
         record.Length += static_cast<int64_t>(lines);
@@ -673,7 +676,8 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::FILE** str
     return std::nullopt;
 }
 
-std::optional<TempFile> Journal::makeFile(std::string_view path, std::string_view bytes, Durability durability) {
+std::optional<TempFile> Journal::makeFile(std::string_view path, std::string_view bytes,
+                                          Durability durability) {
     std::optional<TempFile> temp = makeFile(path);
     if (!temp) return std::nullopt;
     int fd = fileops::open(temp->OsPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -741,7 +745,8 @@ bool Journal::Impl::placeOver(const TempFile& file, Entry e) {
         e.AsideId = old;
         if (!note({e})) return false;
         placed = fileops::exchange(file.OsPath.c_str(), file.OsTarget.c_str()) == 0;
-        if (!placed && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && S_ISREG(older.st_mode)) {
+        if (!placed && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
+            S_ISREG(older.st_mode)) {
             // A file system that cannot exchange names: a second name for
             // the older file, else a copy of its bytes.
             e.Aside = folderOf(file.OsTarget) + randomTempName();
@@ -752,9 +757,9 @@ bool Journal::Impl::placeOver(const TempFile& file, Entry e) {
                 aside.created(e.Aside);
             } else {
                 std::optional<std::string> bytes = readWholeOsFile(file.OsTarget);
-                std::optional<TempFile> copy =
-                    bytes ? owner->makeFile(fromOsName(file.OsTarget).value_or(""), *bytes, Durability::Immediate)
-                          : std::nullopt;
+                std::optional<TempFile> copy = bytes ? owner->makeFile(fromOsName(file.OsTarget).value_or(""),
+                                                                       *bytes, Durability::Immediate)
+                                                     : std::nullopt;
                 struct stat cs;
                 if (!copy || ::lstat(copy->OsPath.c_str(), &cs) != 0) return false;
                 e.How = 'c';

@@ -91,7 +91,8 @@ protected:
         // nothing before its end mark.
         for (const auto& e : fs::directory_iterator(plat::dataFolderOsPath() + "Temp")) {
             const std::string bytes = readFile(e.path());
-            if (e.path().filename().string().rfind("journal-", 0) == 0 && !bytes.empty() && !bytes.starts_with("E\n"))
+            if (e.path().filename().string().rfind("journal-", 0) == 0 && !bytes.empty() &&
+                !bytes.starts_with("E\n"))
                 return true;
         }
         return false;

@@ -206,16 +206,15 @@ TEST_F(LeagueRunTest, AMissingMessageSetIsSaidOnceInTheRun) {
 
 } // namespace
 
-// A league of three with its three logs a match and the one digest.mom into a results
-// folder that holds an earlier league's digest and table: every file call
-// of the event fails in turn, and the program is killed before each in
-// turn (ModeTest::sweepFileCalls).
+// A league of three with its three logs a match and the one digest.mom
+// into a results folder that holds an earlier league's log, digest and
+// table: every file call of the event fails in turn, and the program is
+// killed before each in turn (ModeTest::sweepFileCalls).
 TEST_F(LeagueRunTest, EveryFileCallFailingOrKilledLeavesOnlyWholeMatches) {
     settings_.DigestMode = 2;
     settings_.MatchMinutes = 3;
     settings_.Options[OptInternalInfo] = 1; // a check log
     settings_.Options[OptHtmlLog] = 1;
-    std::filesystem::remove(path("result/lg_009_010.txt"));
     testsupport::writeFile(path("result/digest.mom"), "an earlier league's digest\r\n");
     testsupport::writeFile(path("result/League.txt"), "an earlier league's table");
     sweepFileCalls([this] {
