@@ -409,9 +409,6 @@ std::vector<std::string> listFolder(std::string_view folder, std::string_view pa
     return names;
 }
 
-namespace {
-
-// "<prefix><n random characters from A-Z0-9>".
 std::string randomName(std::string_view prefix, int n) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 gen{std::random_device{}()};
@@ -420,8 +417,6 @@ std::string randomName(std::string_view prefix, int n) {
     for (int i = 0; i < n; ++i) name += alphabet[pick(gen)];
     return name;
 }
-
-} // namespace
 
 std::optional<std::string> createUniqueFile(std::string_view folder, std::string_view prefix, int n) {
     auto dir = osPathOf(folder);

@@ -130,6 +130,9 @@ PLAT_API bool wildcardMatch(std::string_view pattern, std::string_view name);
 inline constexpr std::string_view TempFilePrefix = ".vell-tmp-";
 inline constexpr int TempFileUniqueLength = 6;
 
+// "<prefix><n random characters from A-Z0-9>".
+PLAT_API std::string randomName(std::string_view prefix, int n);
+
 // Creates a new empty file "<prefix><n random characters from A-Z0-9>" in
 // `folder`, exclusively, retrying on a clash and on a name that differs only
 // in case from an existing entry. Returns the chosen name (without the

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,12 +45,7 @@ std::string folderOf(const std::string& osPath) {
 }
 
 std::string randomTempName() {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 gen{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, 35);
-    std::string name(TempFilePrefix);
-    for (int i = 0; i < TempFileUniqueLength; ++i) name += alphabet[pick(gen)];
-    return name;
+    return randomName(TempFilePrefix, TempFileUniqueLength);
 }
 
 // How a person reads an OS path the record holds.

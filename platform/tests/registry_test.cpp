@@ -251,7 +251,9 @@ TEST_F(DamagedStore, IsKeptBesideItselfAndReportedOnceWithEveryKeyThatReads) {
         }
 
         ASSERT_TRUE(reg::writeValue("Software\\A", "New", "n"));
-        if (!c.saved.empty()) EXPECT_EQ(testsupport::readFile(store), c.saved);
+        if (!c.saved.empty()) {
+            EXPECT_EQ(testsupport::readFile(store), c.saved);
+        }
         EXPECT_EQ(testsupport::readFile(copyPath()), c.file);
         // The saved store is clean: no second copy, no second box, and what
         // it holds stays through any number of loads and saves.
@@ -260,7 +262,9 @@ TEST_F(DamagedStore, IsKeptBesideItselfAndReportedOnceWithEveryKeyThatReads) {
             EXPECT_EQ(reg::readString("Software\\A", "New", ""), "n");
             ASSERT_TRUE(reg::writeValue("Software\\A", "New", "n"));
         }
-        if (!c.saved.empty()) EXPECT_EQ(testsupport::readFile(store), c.saved);
+        if (!c.saved.empty()) {
+            EXPECT_EQ(testsupport::readFile(store), c.saved);
+        }
         EXPECT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"), {}), 2);
     }
