@@ -158,10 +158,10 @@ PLAT_API bool removeTempFile(const TempFile& temp);
 // one durability point at the end of the event instead of a sync per file.
 enum class Durability { Immediate, Deferred };
 
-// Whether `name` (a name without its folder) is that of an AtomicFile's
-// temporary file: ".vell-tmp-" and six letters or digits. A program killed
-// in the middle of a write leaves one behind; a clean-up takes it away
-// (a user's file of a name merely like it is not one).
+// Whether `name` (a name without its folder) has the form of the program's
+// temporary files (an AtomicFile's, a journal's): ".vell-tmp-" and six
+// letters or digits. Nothing is ever removed for its form alone: a
+// journal removes the files its record names.
 PLAT_API bool isTempFileName(std::string_view name);
 
 // A whole-file rewrite: write() into it, then commit() syncs it and renames

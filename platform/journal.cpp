@@ -152,6 +152,15 @@ std::string lineOf(const Entry& e) {
         putId(out, e.Appended);
         putNumber(out, static_cast<uint64_t>(e.Length));
         break;
+    case 'D':
+        putField(out, e.Aside);
+        putId(out, e.AsideId);
+        break;
+    case 'O':
+        putField(out, e.Target);
+        putId(out, e.New);
+        putId(out, e.Old);
+        break;
     default:
         break;
     }
@@ -227,6 +236,14 @@ std::optional<Entry> parseLine(std::string_view line) {
         e.Length = static_cast<int64_t>(length);
         return e;
     }
+    case 'D':
+        if (f.size() != 4 || !idFrom(f, 2, e.AsideId)) return std::nullopt;
+        e.Aside = f[1];
+        return e;
+    case 'O':
+        if (f.size() != 6 || !idFrom(f, 2, e.New) || !idFrom(f, 4, e.Old)) return std::nullopt;
+        e.Target = f[1];
+        return e;
     case 'C':
         return f.size() == 1 ? std::optional<Entry>(e) : std::nullopt;
     default:
@@ -236,64 +253,89 @@ std::optional<Entry> parseLine(std::string_view line) {
 
 // ---- Undo and finish --------------------------------------------------------
 
-// Undoes one change; false when a folder refused: then `failed` names the
-// target left with a file of the journal under its name, or stays empty
-// when only a temporary name stays (the record must stay all the same).
-// `placed` is the placing of a temporary file, when there is one.
-bool undo(const Entry& e, const Entry* placed, std::string& failed) {
-    auto fail = [&](const std::string& target) {
-        failed = target;
-        return false;
-    };
+// What undoing one change came to.
+enum class Undone {
+    Done,
+    // The older file has its name (or the name is free) again, but a folder
+    // kept what held it aside: that still has to go ('D').
+    KeptAside,
+    // Only a temporary name stays: the record keeps the change.
+    Left,
+    // The target still has a file of the journal under its name.
+    NotRestored,
+};
+
+// Files that hold another's bytes: the older file's, written over the new
+// one in place where the folder refused to give the name back. By target:
+// the file there (a new one's identity) and the file it stands for now.
+using Standing = std::map<std::string, std::pair<FileId, FileId>>;
+
+// The identity the name `target` stands for.
+FileId standingAt(const std::string& target, const Standing& standing, struct stat* st) {
+    const FileId now = entryAt(target, st);
+    auto it = standing.find(target);
+    return it != standing.end() && it->second.first == now ? it->second.second : now;
+}
+
+// Undoes one change. `placed` is the placing of a temporary file, when
+// there is one.
+Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
     switch (e.Kind) {
     case 'P': {
         struct stat st;
-        const FileId now = entryAt(e.Target, &st);
+        const FileId now = standingAt(e.Target, standing, &st);
         if (now && now == e.New) {
             // The new file has the name: the older one gets it back.
-            if (e.How == 'n') return unlinkPath(e.Target) || fail(e.Target);
-            if (entryAt(e.Aside) != e.AsideId) return fail(e.Target); // the older file is gone
-            if (renamePath(e.Aside, e.Target)) return true;
+            if (e.How == 'n') return unlinkPath(e.Target) ? Undone::Done : Undone::NotRestored;
+            if (entryAt(e.Aside) != e.AsideId) return Undone::NotRestored; // the older file is gone
+            if (renamePath(e.Aside, e.Target)) {
+                standing.erase(e.Target);
+                return Undone::Done;
+            }
             // A folder that refuses names still lets a file's bytes be
             // written: the name holds the older bytes again, and what kept
             // them may go.
-            if (!S_ISREG(st.st_mode) || !copyInPlace(e.Aside, e.Target)) return fail(e.Target);
-            return unlinkPath(e.Aside);
+            if (!S_ISREG(st.st_mode) || !copyInPlace(e.Aside, e.Target)) return Undone::NotRestored;
+            standing[e.Target] = {entryAt(e.Target), e.Old};
+            return unlinkPath(e.Aside) ? Undone::Done : Undone::KeptAside;
         }
         if (e.How == 'l' || e.How == 'c') {
             // Never placed, or given back already: a second name or a copy
             // made for the older file goes (never the older file's own name).
             if (entryAt(e.Aside) == e.AsideId && e.Aside != e.Target && (e.How == 'c' || now == e.Old))
-                return unlinkPath(e.Aside);
-            return true;
+                return unlinkPath(e.Aside) ? Undone::Done : Undone::Left;
+            return Undone::Done;
         }
         if (e.How == 'e' && !now && entryAt(e.Aside) == e.AsideId) {
             // The name is free and the older file waits under the temporary
             // name: it gets its name back.
-            return renamePath(e.Aside, e.Target) || fail(e.Target);
+            return renamePath(e.Aside, e.Target) ? Undone::Done : Undone::NotRestored;
         }
-        return true;
+        return Undone::Done;
     }
     case 't': {
         struct stat st;
         const FileId now = entryAt(e.Temp, &st);
-        if (!now) return true;
+        if (!now) return Undone::Done;
         // Only the file made under that name: the new file of its placing
         // (never the older file an exchange left there), or, before any
         // placing, the file the journal made there.
-        if (placed ? now != placed->New : !S_ISREG(st.st_mode)) return true;
-        return unlinkPath(e.Temp);
+        if (placed ? now != placed->New : !S_ISREG(st.st_mode)) return Undone::Done;
+        return unlinkPath(e.Temp) ? Undone::Done : Undone::Left;
     }
     case 'A': {
         struct stat st;
-        if (entryAt(e.Temp, &st) != e.Appended || st.st_size <= e.Length) return true;
+        if (entryAt(e.Temp, &st) != e.Appended || st.st_size <= e.Length) return Undone::Done;
         int fd = fileops::open(e.Temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         bool ok = fd >= 0 && fileops::truncate(fd, e.Length) == 0;
         if (fd >= 0) ok = fileops::close(fd) == 0 && ok;
-        return ok || fail(e.Temp);
+        return ok ? Undone::Done : Undone::NotRestored;
     }
+    case 'D':
+        if (entryAt(e.Aside) != e.AsideId) return Undone::Done;
+        return unlinkPath(e.Aside) ? Undone::Done : Undone::Left;
     default:
-        return true;
+        return Undone::Done;
     }
 }
 
@@ -360,30 +402,76 @@ bool committed(const std::vector<Entry>& entries) {
 // names are added to `failed` (undo only).
 std::vector<Entry> settle(const std::vector<Entry>& entries, std::vector<std::string>* failed) {
     const Index ix = indexOf(entries);
-    std::vector<bool> left(entries.size(), false);
-    const bool done = committed(entries);
-    if (done) {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (!ix.foreign[i] && !ix.superseded[i] && entries[i].Kind != 'C')
-                left[i] = !finish(entries[i], ix.placing[i]);
-    } else {
-        for (size_t i = entries.size(); i-- > 0;) {
-            // A copy of an older file is its placing's to give back or remove.
-            if (ix.foreign[i] || ix.aside[i] || ix.superseded[i]) continue;
-            std::string target;
-            left[i] = !undo(entries[i], ix.placing[i], target);
-            if (left[i] && failed && !target.empty() &&
-                std::find(failed->begin(), failed->end(), target) == failed->end())
+    std::vector<Entry> rest;
+    if (committed(entries)) {
+        Standing none;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (ix.foreign[i] || ix.superseded[i] || e.Kind == 'C' || e.Kind == 'O') continue;
+            const bool left =
+                e.Kind == 'D' ? undo(e, nullptr, none) != Undone::Done : !finish(e, ix.placing[i]);
+            if (left) rest.push_back(e);
+        }
+        if (!rest.empty()) {
+            Entry mark;
+            mark.Kind = 'C';
+            rest.push_back(mark);
+        }
+        return rest;
+    }
+    Standing standing;
+    for (const Entry& e : entries)
+        if (e.Kind == 'O') standing[e.Target] = {e.New, e.Old};
+    // What stays, by entry: itself, or the aside it still has to remove.
+    std::vector<std::optional<Entry>> left(entries.size());
+    // Names whose later change could not be undone: the earlier ones wait
+    // for it, in the record.
+    std::set<std::string> blocked;
+    for (size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        // A copy of an older file is its placing's to give back or remove.
+        if (ix.foreign[i] || ix.aside[i] || ix.superseded[i] || e.Kind == 'O') continue;
+        const Entry* placed = ix.placing[i];
+        if ((e.Kind == 'P' && blocked.count(e.Target)) || (placed && blocked.count(placed->Target))) {
+            left[i] = e;
+            continue;
+        }
+        switch (undo(e, placed, standing)) {
+        case Undone::Done:
+            break;
+        case Undone::KeptAside: {
+            Entry drop;
+            drop.Kind = 'D';
+            drop.Aside = e.Aside;
+            drop.AsideId = e.AsideId;
+            left[i] = drop;
+            break;
+        }
+        case Undone::Left:
+            left[i] = e;
+            break;
+        case Undone::NotRestored: {
+            left[i] = e;
+            const std::string& target = e.Kind == 'A' ? e.Temp : e.Target;
+            blocked.insert(target);
+            if (failed && std::find(failed->begin(), failed->end(), target) == failed->end())
                 failed->push_back(target);
+            break;
+        }
         }
     }
-    std::vector<Entry> rest;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (left[i]) rest.push_back(entries[i]);
-    if (done && !rest.empty()) {
-        Entry mark;
-        mark.Kind = 'C';
-        rest.push_back(mark);
+    for (const std::optional<Entry>& e : left)
+        if (e) rest.push_back(*e);
+    if (!rest.empty()) {
+        // Files that hold another's bytes come first, for the next try.
+        for (const auto& [target, ids] : standing) {
+            Entry o;
+            o.Kind = 'O';
+            o.Target = target;
+            o.New = ids.first;
+            o.Old = ids.second;
+            rest.insert(rest.begin(), o);
+        }
     }
     return rest;
 }

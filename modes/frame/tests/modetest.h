@@ -298,6 +298,16 @@ protected:
             int status = 0;
             ::waitpid(child, &status, 0);
             EXPECT_TRUE(WIFSIGNALED(status)) << "killed before call " << n;
+            // Starts that each fail at one of their calls, the first at its
+            // first call, the next at its second, ... until one goes
+            // through: what each could not do waits for the next.
+            for (long m = 1;; ++m) {
+                plat::fileops::setFault(plat::fileops::FaultKind::Fail, m);
+                plat::recoverJournals();
+                const bool whole = plat::fileops::calls() < m;
+                plat::fileops::setFault(plat::fileops::FaultKind::None, 0);
+                if (whole) break;
+            }
             EXPECT_TRUE(plat::recoverJournals()) << "killed before call " << n;
             check("killed before", n);
         }
