@@ -38,6 +38,12 @@ void RestoreGameContext(GameSettings& settings, TArmoredKnight& ak1, TArmoredKni
     m.Ak[1] = &ak2;
     m.State[0] = &s1;
     m.State[1] = &s2;
+    // The fight that was current keeps its count of rounds; this one's
+    // comes back.
+    if (!m.ContextBase.empty()) m.ContextRounds[m.ContextBase] = m.RoundsThisMatch;
+    auto rounds = m.ContextRounds.find(std::string(logBase));
+    m.RoundsThisMatch = rounds != m.ContextRounds.end() ? rounds->second : 0;
+    m.ContextBase.assign(logBase);
     ResumeMatchFiles(logBase);
     if (Option(OptLogOutput)) {
         OpenLogs(logBase, LogOpen::Restore);

@@ -71,6 +71,11 @@ void SetAkData(TArmoredKnight& ak1, TArmoredKnight& ak2, CombatantState& s1, Com
 void StartMatch(std::string_view logBase, std::string_view title) {
     ClearFailedFile();
     BeginMatchFiles(logBase);
+    // A new match of its own count of rounds (StartFirstRound), also on a
+    // game context.
+    ModuleState& m = Module();
+    m.ContextRounds.erase(std::string(logBase));
+    m.ContextBase.assign(logBase);
     if (!MatchReady()) return;
     GameMessageBuffer& buffer = StepBuffer();
     OpenLogs(logBase, LogOpen::Start);

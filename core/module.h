@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,11 @@ struct ModuleState {
     // say: the round cap counts these too, so a resumed match whose counter
     // starts far below its mark still ends.
     int64_t RoundsThisMatch = 0;
+    // The battle royal's fights on their game contexts: the log base of the
+    // fight that is current, and the rounds each of the others has finished
+    // (a fight's own count comes back when its context is restored).
+    std::string ContextBase;
+    std::map<std::string, int64_t> ContextRounds;
 
     // Values one attack hands from step to step: the multi-shot roll of the
     // hit step, the melee bonus of the hit step for the power step, the

@@ -97,6 +97,8 @@ void EndSystem() {
     if (!plat::syncDeferredWrites(&failedFolder)) plat::msg::showError(CannotCreateAkFile, {failedFolder});
     CloseEveryChannel();
     plat::releaseJournalRecords();
+    m.ContextRounds.clear();
+    m.ContextBase.clear();
     DetachMessageLibrary();
     ClearFileCaches();
     for (auto& table : m.Templates) table.reset();

@@ -354,6 +354,53 @@ TEST_F(ExportsMatch, ViewsNamesAndDeletion) {
     EXPECT_EQ(written, 0);
 }
 
+// Two death matches between AKs that only ever evade, stepped in turn on
+// the game contexts as the battle royal steps its fights: each is drawn at
+// its own thousandth round, however the other's rounds go.
+TEST_F(ExportsMatch, EachInterleavedFightCountsItsOwnRounds) {
+    struct Fight {
+        GameSettings Gs = MatchSettings();
+        Side S[2];
+        std::string Log;
+        int Rounds = 0;
+        bool Over = false;
+    } fights[2];
+    for (int f = 0; f < 2; ++f) {
+        Fight& x = fights[f];
+        x.Gs.MatchType = 3;
+        x.Gs.Options[OptLogOutput] = 0;
+        x.Log = scratch.Results + "even" + std::to_string(f);
+        sjis::writeField(x.Gs.AkFile1, SamplePath(2 * f + 1));
+        sjis::writeField(x.Gs.AkFile2, SamplePath(2 * f + 2));
+        for (int side = 0; side < 2; ++side) {
+            x.S[side].Ak = LoadAk(SamplePath(2 * f + 1 + side));
+            x.S[side].Ak.DefensiveMovePct = 100;
+            x.S[side].Ak.MovingAttackPct = x.S[side].Ak.StaticAttackPct = 0;
+        }
+        EXPECT_EQ(c.SetEnvironment(&x.Gs), 0);
+        EXPECT_EQ(c.SetAkData(&x.S[0].Ak, &x.S[1].Ak, &x.S[0].State, &x.S[1].State), 0);
+        EXPECT_EQ(c.StartMatch(x.Log.c_str(), ""), 0);
+        c.SaveGameContext(x.S[0].Weapons, x.S[1].Weapons, x.S[0].Comments, x.S[1].Comments);
+        c.DisposeGameMessage();
+    }
+    for (int turn = 0; turn < 3000 && (!fights[0].Over || !fights[1].Over); ++turn) {
+        for (Fight& x : fights) {
+            if (x.Over) continue;
+            c.RestoreGameContext(&x.Gs, &x.S[0].Ak, &x.S[1].Ak, &x.S[0].State, &x.S[1].State, x.S[0].Weapons,
+                                 x.S[1].Weapons, x.S[0].Comments, x.S[1].Comments, x.Log.c_str());
+            ++x.Rounds;
+            if (c.ProcessMatch(x.Log.c_str()) != 0) {
+                x.Over = true;
+                EXPECT_EQ(+x.Gs.ImmobileDraw, 1);
+                c.EndMatch1(x.Log.c_str(), scratch.AkOut.c_str());
+                c.EndMatch2(x.Log.c_str());
+            }
+            c.DisposeGameMessage();
+        }
+    }
+    for (const Fight& x : fights) EXPECT_EQ(x.Rounds, 1000) << x.Log;
+}
+
 // A device that takes no more bytes from the start of a match: its first
 // file, side 1's output AK file at EndMatch1 (the logs gather their lines
 // until EndMatch2), is the one report, no file of the match is left, and
