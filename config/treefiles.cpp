@@ -34,8 +34,8 @@ OnDisk readOnDisk(std::string_view programFolder) {
     d.recordPath = resolve(programFolder, configPath(TreeRecordName));
     d.textExists = plat::fileExists(d.textPath);
     if (!d.textExists) return d;
-    d.text = plat::readWholeFile(d.textPath);
-    d.records = plat::readWholeFile(d.recordPath);
+    d.text = plat::readWholeFile(d.textPath, MaxTreeTextFileSize);
+    d.records = plat::readWholeFile(d.recordPath, MaxTreeRecordFileSize);
     return d;
 }
 

@@ -8,14 +8,16 @@
 // that line's node, a node without a record gets a zero record named after
 // its caption, and records beyond the last line are dropped. The pair is
 // damaged when the tree text cannot be read, or when the record file has no
-// record for some line or ends in part of one; that file is named in a box
-// (41045) and left as it is. Writing puts both files in place only when
+// record for some line or ends in part of one (a file larger than any the
+// program writes counts as one that cannot be read); that file is named in
+// a box (41045) and left as it is. Writing puts both files in place only when
 // both were written whole, and only once a damaged file there has been kept
 // beside itself ("<name>.damaged-YYYYMMDD").
 #pragma once
 
 #include "base/confrecords.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,14 @@
 namespace cnf {
 
 inline constexpr size_t NodeNameMax = sizeof(ConfNodeRec::NodeName) - 1; // 79 bytes
+
+// The largest tree files read. A tree the program writes has a node for each
+// conf and net someone made: 39,568 nodes, 16 MiB of records, are far beyond
+// any, and their lines (a TAB per level, at most 79 bytes of caption, CR LF)
+// take under 8 MiB unless nested more than 130 levels deep on average. A
+// larger file is taken as one that cannot be read.
+inline constexpr uint64_t MaxTreeRecordFileSize = 16 << 20;
+inline constexpr uint64_t MaxTreeTextFileSize = 8 << 20;
 
 // One node as the files hold it, in pre-order.
 struct FlatNode {

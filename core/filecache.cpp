@@ -2,6 +2,7 @@
 #include "core/filecache.h"
 
 #include "core/module.h"
+#include "kwph/archive_view.h"
 
 namespace cv {
 
@@ -12,7 +13,7 @@ std::shared_ptr<const TextLines> TextLinesOf(std::string_view bytes) {
 
 std::shared_ptr<const TextLines> CachedTextLines(std::string_view path) {
     return Module().Messages.TextFiles.get(path, [](std::string_view p) -> std::shared_ptr<const TextLines> {
-        std::optional<std::string> bytes = plat::readWholeFile(p);
+        std::optional<std::string> bytes = plat::readWholeFile(p, kwp::kMaxMessageFileSize);
         return bytes ? TextLinesOf(*bytes) : nullptr;
     });
 }

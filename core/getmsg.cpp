@@ -49,10 +49,11 @@ std::string messageFile(const KwpSlot& s, std::string_view id) {
 }
 
 // The message file of `id` in a folder set, read whole; nullopt when the
-// slot is no folder or the file cannot be read.
+// slot is no folder or the file cannot be read or is larger than any
+// message file.
 std::optional<std::string> readMessageFile(const KwpSlot& s, std::string_view id) {
     if (!isFolderSlot(s)) return std::nullopt;
-    return plat::readWholeFile(messageFile(s, id));
+    return plat::readWholeFile(messageFile(s, id), kwp::kMaxMessageFileSize);
 }
 
 int randomBelow(int64_t n) {

@@ -225,7 +225,7 @@ uint32_t LoadMsgArchive(int slot, std::string_view path) {
         sets().Archives.get(path, [&failure](std::string_view p) -> std::shared_ptr<const LoadedArchive> {
             std::optional<std::string> bytes;
             try {
-                bytes = plat::readWholeFile(p);
+                bytes = plat::readWholeFile(p, kwp::kMaxArchiveSize);
             } catch (const std::bad_alloc&) {
                 failure = MsgNoMemory;
                 return nullptr;

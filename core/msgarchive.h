@@ -151,7 +151,8 @@ const KwpSlot& MessageSlotAt(int slot);
 
 // Reads the archive `path` whole into `slot` (sharing the data of another
 // slot that holds the same path, or the copy kept from an earlier match
-// while the file is unchanged). 0; MsgFailed when the file cannot be read
+// while the file is unchanged). 0; MsgFailed when the file cannot be read,
+// is larger than any archive the packing tool writes (kwp::kMaxArchiveSize)
 // or is no archive (the slot is then empty); MsgNoMemory.
 uint32_t LoadMsgArchive(int slot, std::string_view path);
 // The same on bytes already read (the reader's core; fuzzing).

@@ -10,7 +10,7 @@ namespace kwp {
 bool ArchiveFile::open(Engine& engine, std::string_view path) {
     view_.reset();
     if (!plat::isRegularFile(path)) return engine.fail(err::fileNotFound(path));
-    auto bytes = plat::readWholeFile(path);
+    auto bytes = plat::readWholeFile(path, kMaxArchiveSize);
     if (!bytes) return engine.fail(err::openFile(path));
     bytes_ = std::move(*bytes);
     view_.emplace(bytes_);

@@ -17,7 +17,8 @@ public:
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-    // Missing: ErrFileNotFound; unreadable: ErrOpenFile; shorter than its
+    // Missing: ErrFileNotFound; unreadable or larger than any archive the
+    // packing tool writes (kMaxArchiveSize): ErrOpenFile; shorter than its
     // header, count or directory: ErrReadFile; another magic: ErrKwpVersion.
     bool open(Engine& engine, std::string_view path);
     const ArchiveView& view() const { return *view_; }

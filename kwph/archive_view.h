@@ -29,6 +29,20 @@ constexpr size_t kCountOffset = 88;
 constexpr size_t kDirectoryOffset = 90;
 constexpr size_t kDirRecordSize = 18;
 constexpr size_t kNameSize = 8;
+// The most lines an entry holds: its count is a u16.
+constexpr uint64_t kMaxEntryLines = 65535;
+// The largest archive the packing tool writes. Its offsets are u32, and it
+// refuses an archive whose data would reach past them: no archive it wrote
+// is larger than this. (The other limits of the format allow more: at most
+// 398 entries, one per name of the type lists, each of at most 65,535 lines
+// of a length byte and at most 255 stored bytes, some 6.7 GB.) A larger
+// file is refused unread, as one that cannot be read.
+constexpr uint64_t kMaxArchiveSize = UINT32_MAX;
+// The largest message file read, whole or by its lines: a file Unpack
+// writes has at most 65,535 lines, each decoded from at most 255 stored
+// bytes to at most 510 (the padding reaches 240 only) and ended by CR LF,
+// under 32 MiB in all.
+constexpr uint64_t kMaxMessageFileSize = uint64_t{32} << 20;
 inline constexpr char kMagic[] = "KWP00   ";
 inline constexpr char kCreator[] = "KWPH.DLL 0.8.8  ";
 

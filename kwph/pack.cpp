@@ -21,7 +21,7 @@ namespace kwp {
 
 namespace {
 
-constexpr size_t kMaxLines = 65535;
+constexpr size_t kMaxLines = kMaxEntryLines;
 
 std::string upper(std::string_view s) {
     std::string out(s);

@@ -17,6 +17,10 @@
 
 namespace kwp {
 
+// The message files written here stay within what the readers of message
+// files take.
+static_assert(kMaxEntryLines * (kMaxDecodedLine + 2) <= kMaxMessageFileSize);
+
 namespace {
 
 std::string_view trimBlanks(std::string_view s) {

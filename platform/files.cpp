@@ -259,21 +259,22 @@ std::optional<std::string> readFileHead(std::string_view path, size_t limit) {
     return data;
 }
 
-std::optional<std::string> readWholeFile(std::string_view path) {
-    std::optional<std::string> p = osPathOf(path);
-    if (!p) return std::nullopt;
-    return readWholeOsFile(*p);
-}
+namespace {
 
-std::optional<std::string> readWholeOsFile(const std::string& osPath) {
-    int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the file from `fd` (closed here); more than `maxSize` bytes fail.
+std::optional<std::string> readWholeFd(int fd, uint64_t maxSize) {
     if (fd < 0) return std::nullopt;
     // Sized by the file's length and one byte more, so that the read which
     // meets the end needs no more room; read until the end (a file may still
-    // grow).
+    // grow, and is refused when it grows past the bound).
     struct stat st;
+    bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    if (sized && static_cast<uint64_t>(st.st_size) > maxSize) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string data;
-    size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    size_t want = sized ? static_cast<size_t>(st.st_size) + 1 : 65536;
     size_t have = 0;
     bool bad = false;
     for (;;) {
@@ -283,12 +284,38 @@ std::optional<std::string> readWholeOsFile(const std::string& osPath) {
         if (n < 0) bad = true;
         if (n <= 0) break;
         have += static_cast<size_t>(n);
-        want = 65536;
+        if (have > maxSize) {
+            bad = true;
+            break;
+        }
+        want = static_cast<size_t>(std::min<uint64_t>(65536, maxSize + 1 - have));
     }
     ::close(fd);
     if (bad) return std::nullopt;
     data.resize(have);
     return data;
+}
+
+constexpr uint64_t NoBound = UINT64_MAX - 1;
+
+} // namespace
+
+std::optional<std::string> readWholeFile(std::string_view path) {
+    return readWholeFile(path, NoBound);
+}
+
+std::optional<std::string> readWholeOsFile(const std::string& osPath) {
+    return readWholeOsFile(osPath, NoBound);
+}
+
+std::optional<std::string> readWholeFile(std::string_view path, uint64_t maxSize) {
+    std::optional<std::string> p = osPathOf(path);
+    if (!p) return std::nullopt;
+    return readWholeOsFile(*p, maxSize);
+}
+
+std::optional<std::string> readWholeOsFile(const std::string& osPath, uint64_t maxSize) {
+    return readWholeFd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC), maxSize);
 }
 
 bool fileExists(std::string_view path) {
@@ -755,7 +782,8 @@ std::optional<std::string> keepDamagedCopy(const std::string& osPath, std::strin
     const std::string base = osPath + ".damaged-" + date;
     for (int n = 1; n < 100; ++n) {
         const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
-        if (std::optional<std::string> there = readWholeOsFile(copy)) {
+        // A copy of other bytes is passed over unread when it is longer.
+        if (std::optional<std::string> there = readWholeOsFile(copy, bytes.size())) {
             if (*there == bytes) return copy;
             continue;
         }

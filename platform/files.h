@@ -89,6 +89,11 @@ PLAT_API std::optional<std::string> readFileHead(std::string_view path, size_t l
 PLAT_API std::optional<std::string> readWholeFile(std::string_view path);
 // The same for a path already in the OS's form (no look-up ignoring case).
 PLAT_API std::optional<std::string> readWholeOsFile(const std::string& osPath);
+// A whole file of at most `maxSize` bytes, as a reader of outside files
+// takes it: a larger one is not read (nullopt, as a file that cannot be
+// read), so what it costs stays below the bound however large the file.
+PLAT_API std::optional<std::string> readWholeFile(std::string_view path, uint64_t maxSize);
+PLAT_API std::optional<std::string> readWholeOsFile(const std::string& osPath, uint64_t maxSize);
 
 PLAT_API bool fileExists(std::string_view path);   // any kind of entry
 PLAT_API bool isRegularFile(std::string_view path);

@@ -23,7 +23,7 @@ std::string_view trimBlanks(std::string_view s) {
 } // namespace
 
 IniFile::IniFile(std::string_view path) {
-    if (auto text = readWholeFile(path)) {
+    if (auto text = readWholeFile(path, MaxFileSize)) {
         parse(*text);
         loaded_ = true;
     }

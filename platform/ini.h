@@ -16,8 +16,15 @@ namespace plat {
 
 class PLAT_API IniFile {
 public:
+    // The largest ini file read. The ini files read are the theme's (a few
+    // sections of short values) and the older program's message settings
+    // (at most 347 entries of a trigger, a folder and a name): kilobytes, a
+    // few hundred at the very most.
+    static constexpr uint64_t MaxFileSize = 4 << 20;
+
     IniFile() = default;
-    // Reads the file at a Shift-JIS path; a missing file gives an empty ini.
+    // Reads the file at a Shift-JIS path; a missing file, one that cannot be
+    // read and one larger than MaxFileSize give an empty ini.
     explicit IniFile(std::string_view path);
     static IniFile fromText(std::string_view text);
 

@@ -16,7 +16,7 @@ RcVersion::RcVersion(std::string_view fileName) {
     } else {
         path = libraryFolder() + mapLibraryName(fileName);
     }
-    auto text = readWholeFile(path + ".ver");
+    auto text = readWholeFile(path + ".ver", MaxSidecarSize);
     if (!text) return;
     auto cp = utf8ToCp932(*text);
     if (!cp) return;

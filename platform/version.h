@@ -8,6 +8,7 @@
 
 #include "platform/export.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace plat {
 
 class PLAT_API RcVersion {
 public:
+    // A sidecar is a few short lines: a larger file is none, and is taken
+    // as one that cannot be read (no version block).
+    static constexpr uint64_t MaxSidecarSize = 64 << 10;
+
     // "Vell.exe" and "X.DLL" are mapped to the program's file names; a bare
     // name is looked for in the library folder only; an absolute path is read
     // as it stands.

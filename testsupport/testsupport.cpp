@@ -66,6 +66,11 @@ void writeSparseFile(const std::filesystem::path& p, uint64_t holeSize, std::str
     out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
 }
 
+void writeHeadAndHole(const std::filesystem::path& p, std::string_view head, uint64_t size) {
+    writeFile(p, head);
+    std::filesystem::resize_file(p, size);
+}
+
 namespace {
 
 // A "Name:   123 kB" value of /proc/self/status.

@@ -29,6 +29,8 @@ void writeFile(const std::filesystem::path& p, std::string_view bytes);
 // (zeros that take no room on the disk) followed by `tail`: a large input
 // written in no time.
 void writeSparseFile(const std::filesystem::path& p, uint64_t holeSize, std::string_view tail);
+// Makes `p` a file of `size` bytes: `head`, then a hole up to `size`.
+void writeHeadAndHole(const std::filesystem::path& p, std::string_view head, uint64_t size);
 
 // How much the process's peak memory (its resident set) grows while `run`
 // runs, in KiB. The peak is reset first, so what the process used before

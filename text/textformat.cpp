@@ -60,7 +60,7 @@ std::string expandMessageTemplate(const std::vector<TemplateLine>& lines, const 
 std::optional<std::vector<TemplateLine>> readTemplateFile(std::string_view path) {
     if (path.empty()) return std::nullopt;
     if (!plat::isRegularFile(path)) return std::nullopt;
-    std::optional<std::string> bytes = plat::readWholeFile(path);
+    std::optional<std::string> bytes = plat::readWholeFile(path, MaxTemplateFileSize);
     if (!bytes) return std::nullopt;
     return splitTemplate(*bytes);
 }

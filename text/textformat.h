@@ -10,6 +10,7 @@
 #include "text/fieldcodes.h"
 #include "text/tablerows.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,12 @@ std::string expandTextTemplate(const std::vector<TemplateLine>& lines, const Val
 std::string expandMessageTemplate(const std::vector<TemplateLine>& lines, const ValueList& values,
                                   const MessageTables& tables);
 
+// The largest template read: a template is a page or two of lines, some
+// kilobytes; one of megabytes is none.
+inline constexpr uint64_t MaxTemplateFileSize = 4 << 20;
+
 // Reads a template file (a system path, relative to the program folder);
-// nullopt when it cannot be read.
+// nullopt when it cannot be read or is larger than MaxTemplateFileSize.
 std::optional<std::vector<TemplateLine>> readTemplateFile(std::string_view path);
 
 // Appends bytes to the file at path: the old content and the new are written

@@ -142,6 +142,40 @@ TEST_F(ArchiveTest, AFileBehindALinkIsCheckedByItsStamp) {
     EXPECT_EQ(cv::MessageSlotAt(cv::SlotAnnouncer).Data, kept);
 }
 
+// A file larger than any the packing tool or Unpack writes is one that
+// cannot be read, left unread: an archive over 4 GiB (its offsets are
+// 32-bit), a message file or set file over 32 MiB (65,535 lines of at most
+// 510 bytes and CR LF). Large files below the bounds are read.
+TEST_F(ArchiveTest, FilesLargerThanAnyWrittenAreUnreadable) {
+    testsupport::TempDir dir;
+    const std::string archive = ArchiveImage({{"M42A", {Literal("big")}}});
+    testsupport::writeHeadAndHole(dir.path() / "large.kwp", archive, 48 << 20);
+    ASSERT_EQ(cv::LoadMsgArchive(cv::SlotAnnouncer, dir.folder() + "large.kwp"), cv::MsgOk);
+    EXPECT_EQ(text(cv::ExtractMsgVariant(cv::SlotAnnouncer, cv::FindMsgEntry(cv::SlotAnnouncer, "M42A"), 0)),
+              "big");
+    testsupport::writeHeadAndHole(dir.path() / "huge.kwp", archive, 4294967296u);
+    EXPECT_EQ(cv::LoadMsgArchive(cv::SlotAnnouncer, dir.folder() + "huge.kwp"), cv::MsgFailed);
+    EXPECT_FALSE(cv::MessageSlotAt(cv::SlotAnnouncer).Loaded);
+
+    std::string record = "found";
+    record.resize(82, ' ');
+    testsupport::writeHeadAndHole(dir.path() / "M42A.msg", record, 32 << 20);
+    testsupport::writeHeadAndHole(dir.path() / "M43A.msg", record, (32 << 20) + 1);
+    cv::SetFolderSlot(cv::SlotBasic, dir.folder());
+    std::string out;
+    EXPECT_EQ(cv::GetMsgLine(cv::SlotBasic, "M42A", out, 0), cv::MsgOk);
+    EXPECT_EQ(out, "found");
+    EXPECT_EQ(cv::GetMsgLine(cv::SlotBasic, "M43A", out, 0), cv::MsgFailed);
+    EXPECT_EQ(testsupport::u8(out), "【Not Found:M43A / kwp:836 GetMsg()】");
+
+    testsupport::writeHeadAndHole(dir.path() / "PLAY_ANA.MSG", "first\r\n", 32 << 20);
+    std::shared_ptr<const cv::TextLines> lines = cv::CachedTextLines(dir.folder() + "PLAY_ANA.MSG");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->front(), "first");
+    testsupport::writeHeadAndHole(dir.path() / "PLAY_COM.MSG", "first\r\n", (32 << 20) + 1);
+    EXPECT_FALSE(cv::CachedTextLines(dir.folder() + "PLAY_COM.MSG"));
+}
+
 TEST_F(ArchiveTest, FilesThatAreNoArchive) {
     EXPECT_EQ(cv::LoadMsgArchive(cv::SlotBasic, sample("Message/missing.kwp")), cv::MsgFailed);
     EXPECT_EQ(cv::LoadMsgArchive(cv::SlotBasic, sample("Message/Basic/M31A0.MSG")), cv::MsgFailed);

@@ -76,6 +76,24 @@ TEST(Files, BoundedReadersKeepTheirLimit) {
     EXPECT_FALSE(plat::readFileHead(dir.folder() + "none.txt", 5));
 }
 
+// A whole read with a bound takes a file of the bound's size and refuses,
+// unread, one byte more.
+TEST(Files, BoundedWholeReadRefusesLargerFiles) {
+    TempDir dir;
+    const std::string path = dir.folder() + "big.dat";
+    testsupport::writeHeadAndHole(dir.path() / "big.dat", "head", 5 << 20);
+    std::optional<std::string> bytes = plat::readWholeFile(path, 5 << 20);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 5242880u);
+    EXPECT_EQ(bytes->substr(0, 5), std::string("head\0", 5));
+    EXPECT_FALSE(plat::readWholeFile(path, (5 << 20) - 1));
+    std::optional<long> grew = testsupport::peakGrowthKb([&] { EXPECT_FALSE(plat::readWholeFile(path, 4)); });
+    if (grew) {
+        EXPECT_LT(*grew, 1024);
+    }
+    EXPECT_FALSE(plat::readWholeFile(dir.folder() + "none.dat", 5 << 20));
+}
+
 TEST(Files, WildcardsMatchCharactersIgnoringAsciiCase) {
     EXPECT_TRUE(plat::wildcardMatch("*.msg", "PLAY_ANA.MSG"));
     EXPECT_TRUE(plat::wildcardMatch("*.*", "noext"));

@@ -77,6 +77,21 @@ TEST(Version, ReadsTheSidecarAsShiftJis) {
     EXPECT_STREQ(keep, "unchanged");
 }
 
+// A sidecar is a few short lines: one of 60 KiB is still read, one larger
+// than 64 KiB is taken as no sidecar.
+TEST(Version, SidecarLargerThanAnyIsNone) {
+    TempDir dir;
+    const std::string head = "FileVersion=1.0.0.0\n";
+    testsupport::writeHeadAndHole(dir.path() / "large.so.ver", head, 60 << 10);
+    const char* text = "unchanged";
+    plat::RcVersion large(dir.folder() + "large.so");
+    ASSERT_TRUE(large.FileVersion(&text));
+    EXPECT_STREQ(text, "1.0.0.0");
+    testsupport::writeHeadAndHole(dir.path() / "huge.so.ver", head, (64 << 10) + 1);
+    plat::RcVersion huge(dir.folder() + "huge.so");
+    EXPECT_FALSE(huge.hasBlock());
+}
+
 TEST(ExeDirFile, OpensUnderTheProgramFolderOrComplains) {
     TempDir dir;
     plat::setProgramFolder(dir.folder());
