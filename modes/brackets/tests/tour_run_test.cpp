@@ -436,14 +436,18 @@ protected:
         setup_.reset();
         TourRunTest::TearDown();
     }
+    // The five sample AKs as seeded entrants, and the bracket's opening lines.
+    modes::Lines buildFive() {
+        modes::EntrantList list;
+        for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
+        bracket_.build(5, std::move(list), false);
+        return brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    }
     std::unique_ptr<modes::ModeSetup> setup_;
 };
 
 TEST_F(TourRealRun, FiveSampleAksGolden) {
-    modes::EntrantList list;
-    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
-    bracket_.build(5, std::move(list), false);
-    modes::Lines all = brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    modes::Lines all = buildFive();
     plantLeftovers("out");
     plantLeftovers("result");
     seedEverything();
@@ -575,10 +579,7 @@ TEST_F(TourRealRun, AnUnreadableEntrantStopsTheRun) {
 // one box naming the folder.
 TEST_F(TourRealRun, AVanishedAkFolderStopsTheRunAfterOneBox) {
     std::filesystem::remove(path("out/ak01.da1"));
-    modes::EntrantList list;
-    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
-    bracket_.build(5, std::move(list), false);
-    brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    buildFive();
     brackets::TourEngine real;
     TestHost host;
     host.setOnPost([this] {
@@ -602,10 +603,7 @@ TEST_F(TourRealRun, AMissingMessageSetIsSaidOnceInTheRun) {
     setup_ = std::make_unique<modes::ModeSetup>(modes::modeInfo(modes::ModeKind::Tournament), settings_,
                                                 header_, sources_);
     ASSERT_TRUE(setup_->startSystem());
-    modes::EntrantList list;
-    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
-    bracket_.build(5, std::move(list), false);
-    brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    buildFive();
     brackets::TourEngine real;
     TestHost host;
     run(real, host);
@@ -621,10 +619,7 @@ TEST_F(TourRealRun, AMissingMessageSetIsSaidOnceInTheRun) {
 // start from its file, which is the one report, and the run stops there.
 TEST_F(TourRealRun, AWinnersOutputFileThatIsGoneStopsTheRun) {
     std::filesystem::remove(path("out/ak01.da1"));
-    modes::EntrantList list;
-    for (int n : {1, 3, 4, 5, 6}) list.push_back(modes::makeEntrant(akFolder(), sampleFile(n)));
-    bracket_.build(5, std::move(list), false);
-    brackets::openingLines(header_, settings_, bracket_, fixedTime());
+    buildFive();
     brackets::TourEngine real;
     TestHost host;
     std::string lost;
