@@ -59,31 +59,33 @@ int open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
-bool writeAll(int fd, const void* data, size_t size) {
+namespace {
+
+// All of the bytes through `put(bytes, size, done)`, a write(2) or
+// pwrite(2) of what is left, retried on EINTR; false on an error or a write
+// that takes nothing.
+template <class Put> bool writeWhole(const void* data, size_t size, Put put) {
     if (!pass(Op::Write)) return false;
     const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+    for (size_t done = 0; done < size;) {
+        ssize_t n = put(p + done, size - done, done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
 }
 
+} // namespace
+
+bool writeAll(int fd, const void* data, size_t size) {
+    return writeWhole(data, size, [fd](const char* p, size_t n, size_t) { return ::write(fd, p, n); });
+}
+
 bool writeAt(int fd, const void* data, size_t size, off_t offset) {
-    if (!pass(Op::Write)) return false;
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
-    }
-    return true;
+    return writeWhole(data, size, [fd, offset](const char* p, size_t n, size_t done) {
+        return ::pwrite(fd, p, n, offset + static_cast<off_t>(done));
+    });
 }
 
 int fsync(int fd) {

@@ -49,14 +49,6 @@ bool statPath(std::string_view path, struct stat& st) {
 
 const struct stat* folderSeen(const OsPathSeen& seen) { return seen.FolderSeen ? &seen.Folder : nullptr; }
 
-// Removes a file by its OS path and tells its folder's index.
-bool unlinkNoted(const std::string& osPath) {
-    FolderChange change(osPath);
-    if (fileops::unlink(osPath.c_str()) != 0) return false;
-    change.removed(osPath);
-    return true;
-}
-
 // Wildcard match on characters: '?' takes one whole character.
 bool matchFrom(std::string_view pat, size_t pi, std::string_view name, size_t ni) {
     while (pi < pat.size()) {
@@ -349,10 +341,13 @@ void setFolderFault(bool refusing) { fileops::setRefusingFolders(refusing); }
 
 bool removeFile(std::string_view path) {
     auto p = osPathOf(path);
-    if (!p) return false;
-    FolderChange change(*p);
-    if (fileops::unlink(p->c_str()) != 0) return false;
-    change.removed(*p);
+    return p && removeOsFile(*p);
+}
+
+bool removeOsFile(const std::string& osPath) {
+    FolderChange change(osPath);
+    if (fileops::unlink(osPath.c_str()) != 0) return false;
+    change.removed(osPath);
     return true;
 }
 
@@ -368,11 +363,14 @@ bool removeDirectory(std::string_view path) {
 bool renameFile(std::string_view from, std::string_view to) {
     auto a = osPathOf(from);
     auto b = osPathOf(to);
-    if (!a || !b) return false;
-    FolderChange left(*a), entered(*b);
-    if (fileops::rename(a->c_str(), b->c_str()) != 0) return false;
-    left.removed(*a);
-    entered.created(*b);
+    return a && b && renameOsFile(*a, *b);
+}
+
+bool renameOsFile(const std::string& from, const std::string& to) {
+    FolderChange left(from), entered(to);
+    if (fileops::rename(from.c_str(), to.c_str()) != 0) return false;
+    left.removed(from);
+    entered.created(to);
     return true;
 }
 
@@ -470,7 +468,7 @@ std::optional<std::string> createUniqueFile(std::string_view folder, std::string
 }
 
 bool removeTempFile(const TempFile& temp) {
-    return unlinkNoted(temp.OsPath);
+    return removeOsFile(temp.OsPath);
 }
 
 namespace {
@@ -611,7 +609,7 @@ bool AtomicFile::commit() {
             return true;
         }
     }
-    unlinkNoted(temp_);
+    removeOsFile(temp_);
     temp_.clear();
     return false;
 }
@@ -619,7 +617,7 @@ bool AtomicFile::commit() {
 void AtomicFile::abandon() {
     closeFile();
     if (!temp_.empty()) {
-        unlinkNoted(temp_);
+        removeOsFile(temp_);
         temp_.clear();
     }
 }
@@ -662,7 +660,7 @@ bool AppendFile::commit() {
     if (!ok && !(fresh_ || created_)) (void)::ftruncate(fd_, before);
     ok = fileops::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (!ok && (fresh_ || created_)) unlinkNoted(path_);
+    if (!ok && (fresh_ || created_)) removeOsFile(path_);
     held_.clear();
     return ok;
 }
@@ -671,7 +669,7 @@ void AppendFile::abandon() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
-    if (created_) unlinkNoted(path_);
+    if (created_) removeOsFile(path_);
     held_.clear();
 }
 

@@ -102,6 +102,10 @@ PLAT_API bool makeDirectory(std::string_view path); // true when it exists after
 PLAT_API bool removeFile(std::string_view path);
 PLAT_API bool removeDirectory(std::string_view path); // empty folder only
 PLAT_API bool renameFile(std::string_view from, std::string_view to);
+// The same two on paths already in the OS's form (no look-up ignoring
+// case); each change is told to its folder's index.
+PLAT_API bool removeOsFile(const std::string& osPath);
+PLAT_API bool renameOsFile(const std::string& from, const std::string& to);
 PLAT_API std::optional<int64_t> fileSize(std::string_view path);
 PLAT_API std::optional<std::time_t> fileMTime(std::string_view path);
 

@@ -55,21 +55,6 @@ std::string shown(const std::string& osPath) {
 
 // ---- File steps ---------------------------------------------------------------
 
-bool unlinkPath(const std::string& path) {
-    FolderChange change(path);
-    if (fileops::unlink(path.c_str()) != 0) return false;
-    change.removed(path);
-    return true;
-}
-
-bool renamePath(const std::string& from, const std::string& to) {
-    FolderChange left(from), entered(to);
-    if (fileops::rename(from.c_str(), to.c_str()) != 0) return false;
-    left.removed(from);
-    entered.created(to);
-    return true;
-}
-
 // A file's bytes, through the test's failing device.
 bool writeData(int fd, std::string_view bytes) {
     const size_t taken = fileops::deviceTakes(bytes.size());
@@ -286,9 +271,9 @@ Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
         const FileId now = standingAt(e.Target, standing, &st);
         if (now && now == e.New) {
             // The new file has the name: the older one gets it back.
-            if (e.How == 'n') return unlinkPath(e.Target) ? Undone::Done : Undone::NotRestored;
+            if (e.How == 'n') return removeOsFile(e.Target) ? Undone::Done : Undone::NotRestored;
             if (entryAt(e.Aside) != e.AsideId) return Undone::NotRestored; // the older file is gone
-            if (renamePath(e.Aside, e.Target)) {
+            if (renameOsFile(e.Aside, e.Target)) {
                 standing.erase(e.Target);
                 return Undone::Done;
             }
@@ -297,19 +282,19 @@ Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
             // them may go.
             if (!S_ISREG(st.st_mode) || !copyInPlace(e.Aside, e.Target)) return Undone::NotRestored;
             standing[e.Target] = {entryAt(e.Target), e.Old};
-            return unlinkPath(e.Aside) ? Undone::Done : Undone::KeptAside;
+            return removeOsFile(e.Aside) ? Undone::Done : Undone::KeptAside;
         }
         if (e.How == 'l' || e.How == 'c') {
             // Never placed, or given back already: a second name or a copy
             // made for the older file goes (never the older file's own name).
             if (entryAt(e.Aside) == e.AsideId && e.Aside != e.Target && (e.How == 'c' || now == e.Old))
-                return unlinkPath(e.Aside) ? Undone::Done : Undone::Left;
+                return removeOsFile(e.Aside) ? Undone::Done : Undone::Left;
             return Undone::Done;
         }
         if (e.How == 'e' && !now && entryAt(e.Aside) == e.AsideId) {
             // The name is free and the older file waits under the temporary
             // name: it gets its name back.
-            return renamePath(e.Aside, e.Target) ? Undone::Done : Undone::NotRestored;
+            return renameOsFile(e.Aside, e.Target) ? Undone::Done : Undone::NotRestored;
         }
         return Undone::Done;
     }
@@ -321,7 +306,7 @@ Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
         // (never the older file an exchange left there), or, before any
         // placing, the file the journal made there.
         if (placed ? now != placed->New : !S_ISREG(st.st_mode)) return Undone::Done;
-        return unlinkPath(e.Temp) ? Undone::Done : Undone::Left;
+        return removeOsFile(e.Temp) ? Undone::Done : Undone::Left;
     }
     case 'A': {
         struct stat st;
@@ -333,7 +318,7 @@ Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
     }
     case 'D':
         if (entryAt(e.Aside) != e.AsideId) return Undone::Done;
-        return unlinkPath(e.Aside) ? Undone::Done : Undone::Left;
+        return removeOsFile(e.Aside) ? Undone::Done : Undone::Left;
     default:
         return Undone::Done;
     }
@@ -344,13 +329,13 @@ Undone undo(const Entry& e, const Entry* placed, Standing& standing) {
 bool finish(const Entry& e, const Entry* placed) {
     if (e.Kind == 'P') {
         if (e.How == 'n' || entryAt(e.Aside) != e.AsideId || e.Aside == e.Target) return true;
-        return unlinkPath(e.Aside);
+        return removeOsFile(e.Aside);
     }
     if (e.Kind == 't' && !placed) {
         // A file made and never placed.
         struct stat st;
         if (!entryAt(e.Temp, &st) || !S_ISREG(st.st_mode)) return true;
-        return unlinkPath(e.Temp);
+        return removeOsFile(e.Temp);
     }
     return true;
 }
@@ -752,7 +737,7 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::FILE** str
         }
         if ((*stream = ::fdopen(fd, "ab"))) return temp;
         ::close(fd);
-        if (unlinkPath(temp.OsPath)) d_->made.erase(temp.OsPath);
+        if (removeOsFile(temp.OsPath)) d_->made.erase(temp.OsPath);
         return std::nullopt;
     }
     return std::nullopt;
@@ -767,7 +752,7 @@ std::optional<TempFile> Journal::makeFile(std::string_view path, std::string_vie
     if (ok && durability == Durability::Immediate) ok = fileops::fsync(fd) == 0;
     if (fd >= 0) ok = fileops::close(fd) == 0 && ok;
     if (ok) return temp;
-    if (unlinkPath(temp->OsPath)) d_->made.erase(temp->OsPath);
+    if (removeOsFile(temp->OsPath)) d_->made.erase(temp->OsPath);
     return std::nullopt;
 }
 
@@ -936,7 +921,7 @@ bool recoverJournals(std::string* notRestored) {
         std::vector<std::string> failed;
         const std::vector<Entry> rest = settle(readEntries(fd), &failed);
         if (rest.empty())
-            unlinkPath(path);
+            removeOsFile(path);
         else
             rewriteRecord(fd, rest);
         if (!failed.empty()) {
