@@ -343,12 +343,8 @@ void completeAkData(TArmoredKnight& ak) {
 }
 
 int readAkFile(TArmoredKnight& ak, std::string_view path) {
-    plat::LineReader file(path, LineSource::MaxLine);
-    if (!file.isOpen()) return LoadCannotOpen;
-    LineSource in(file);
-    int result = parseAkData(ak, in);
-    if (file.failed()) return LoadCannotOpen;
-    return result;
+    return parseFileLines(path, [&ak](LineSource& in) { return parseAkData(ak, in); })
+        .value_or(LoadCannotOpen);
 }
 
 int loadAkData(TArmoredKnight& ak, std::string_view path) {

@@ -16,9 +16,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace akdata {
 
@@ -47,6 +49,20 @@ private:
     size_t pos_ = 0;
     plat::LineReader* file_ = nullptr;
 };
+
+// Runs `parse` on the lines of the file at `path` (a Shift-JIS system
+// path), read a line at a time; nullopt when the file cannot be opened or a
+// read of it failed (what `parse` made of the lines before is dropped).
+template <class Parse>
+auto parseFileLines(std::string_view path, Parse&& parse)
+    -> std::optional<decltype(parse(std::declval<LineSource&>()))> {
+    plat::LineReader file(path, LineSource::MaxLine);
+    if (!file.isOpen()) return std::nullopt;
+    LineSource in(file);
+    auto result = parse(in);
+    if (file.failed()) return std::nullopt;
+    return result;
+}
 
 // sscanf(line, "%ld,%ld") in the C locale: white space before each number
 // and an optional sign pass, the comma must follow the first number at once

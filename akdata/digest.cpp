@@ -43,12 +43,7 @@ std::optional<AkDigest> digestAkData(std::string_view bytes) {
 std::optional<AkDigest> makeDigest(std::string_view folder, std::string_view file) {
     std::string path(folder);
     path += file;
-    plat::LineReader reader(path, LineSource::MaxLine);
-    if (!reader.isOpen()) return std::nullopt;
-    LineSource in(reader);
-    std::optional<AkDigest> d = digestLines(in);
-    if (reader.failed()) return std::nullopt;
-    return d;
+    return parseFileLines(path, digestLines).value_or(std::nullopt);
 }
 
 } // namespace akdata

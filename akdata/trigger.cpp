@@ -50,11 +50,7 @@ std::vector<std::pair<std::string, std::string>> triggerEntries(LineSource& in) 
 // when the file cannot be read.
 std::vector<std::pair<std::string, std::string>> triggerFile(const char* path) {
     if (!path) return {};
-    plat::LineReader file(path, LineSource::MaxLine);
-    LineSource in(file);
-    auto entries = triggerEntries(in);
-    if (!file.isOpen() || file.failed()) return {};
-    return entries;
+    return parseFileLines(path, triggerEntries).value_or(std::vector<std::pair<std::string, std::string>>{});
 }
 
 } // namespace

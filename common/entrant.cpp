@@ -99,14 +99,12 @@ bool entryRowFromBytes(std::string_view bytes, EntryRecord& row, size_t* used) {
 bool makeEntryRow(std::string_view folder, std::string_view file, EntryRecord& row) {
     // Read line by line and only as far as the pilot's record: a long
     // result history in front of the head costs no memory.
-    plat::LineReader reader(akPath(folder, file), akdata::LineSource::MaxLine);
-    if (!reader.isOpen()) return false;
-    akdata::LineSource in(reader);
     EntryRecord trial = row;
-    bool ok = entryRowFromLines(in, trial);
-    if (reader.failed()) return false;
+    std::optional<bool> ok = akdata::parseFileLines(
+        akPath(folder, file), [&trial](akdata::LineSource& in) { return entryRowFromLines(in, trial); });
+    if (!ok) return false;
     row = trial;
-    return ok;
+    return *ok;
 }
 
 std::string extractBetween(std::string_view source, std::string_view startTag, std::string_view endTag) {
