@@ -25,13 +25,12 @@ namespace {
 bool openDigest(OutputChannel& channel, bool fresh, bool& made) {
     if (channel.FileName.empty()) return false;
     made = fresh || !plat::fileExists(channel.FileName);
-    if (!made && !plat::isRegularFile(channel.FileName)) return false; // a folder in the way
     if (made) {
         std::optional<plat::TempFile> temp = MakeMatchFile(channel.FileName);
         if (!temp) return false;
         channel.Temp = std::move(*temp);
     } else if (!NoteMatchAppend(channel.FileName, false)) {
-        return false;
+        return false; // a folder in the way, or a record that cannot take the note
     }
     auto file = std::make_unique<plat::AppendFile>(made ? channel.Temp.Path : channel.FileName, made);
     if (!file->isOpen()) {

@@ -17,13 +17,19 @@ MatchFiles& files() {
     return Module().Files;
 }
 
+// A new match in progress, the current one.
+MatchFileSet& beginMatch(std::string_view logBase, bool inContext) {
+    MatchFiles& f = files();
+    f.Matches.push_back(std::make_unique<MatchFileSet>());
+    f.Current = f.Matches.back().get();
+    f.Current->LogBase = logBase;
+    f.Current->InContext = inContext;
+    return *f.Current;
+}
+
 MatchFileSet& current() {
     MatchFiles& f = files();
-    if (!f.Current) {
-        f.Matches.push_back(std::make_unique<MatchFileSet>());
-        f.Current = f.Matches.back().get();
-    }
-    return *f.Current;
+    return f.Current ? *f.Current : beginMatch({}, false);
 }
 
 // The match is over and keeps its files: its new logs take their names
@@ -76,10 +82,7 @@ void BeginMatchFiles(std::string_view logBase) {
     // A fight a cancelled run left open under the same name is over too:
     // its files are this match's to write anew.
     keepMatches([&](const MatchFileSet& set) { return !set.InContext || set.LogBase == logBase; });
-    MatchFiles& f = files();
-    f.Matches.push_back(std::make_unique<MatchFileSet>());
-    f.Current = f.Matches.back().get();
-    f.Current->LogBase = logBase;
+    beginMatch(logBase, false);
 }
 
 void KeepMatchInContext() {
@@ -90,14 +93,10 @@ void ResumeMatchFiles(std::string_view logBase) {
     MatchFiles& f = files();
     auto it = std::find_if(f.Matches.begin(), f.Matches.end(),
                            [&](const std::unique_ptr<MatchFileSet>& set) { return set->LogBase == logBase; });
-    if (it != f.Matches.end()) {
+    if (it != f.Matches.end())
         f.Current = it->get();
-        return;
-    }
-    f.Matches.push_back(std::make_unique<MatchFileSet>());
-    f.Current = f.Matches.back().get();
-    f.Current->LogBase = logBase;
-    f.Current->InContext = true;
+    else
+        beginMatch(logBase, true);
 }
 
 const MatchFileSet::Log* FindMatchLog(std::string_view path) {

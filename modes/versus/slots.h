@@ -75,13 +75,13 @@ private:
 // longer reads ends the start after its one report: no match is fought
 // from a record its file no longer holds), GameSettings.AkFile1/2 := their
 // paths; with ConfHeader.CheckWeaponData the weapon catalog and the entry
-// check of slot 0, then slot 1; the temporary files a crash left in the
-// results and AK output folders removed (a match writes into both: its
-// logs, and its output AK files or those of a match put on hold); then
-// SetAkData with the slots' records and the two states. False when a slot
-// did not read, the catalog is missing or a check stopped the start
-// (nothing is shown then beyond that report and what the AK data library
-// and the check dialog showed).
+// check of slot 0, then slot 1; what a program killed in the middle of a
+// match left (its logs, its output AK files or those of a match put on
+// hold) undone or finished from its journal (modes::finishStoppedRuns);
+// then SetAkData with the slots' records and the two states. False when a
+// slot did not read, the catalog is missing, a check stopped the start or
+// a journal could not be finished (nothing is shown then beyond that one
+// report and what the AK data library and the check dialog showed).
 bool prepareMatch(GameSettings& settings, const ConfHeader& header, const MsgWords& words, VersusSlots& slots,
                   cv::CombatantState& state1, cv::CombatantState& state2);
 
