@@ -80,6 +80,12 @@ RunResultFile::RunResultFile(std::string path)
 RunResultFile::~RunResultFile() = default;
 
 void RunResultFile::empty() {
+    // A run stopped earlier may hold this very table aside in a journal
+    // that a folder kept from being finished: that is settled first, or
+    // the older table would be set aside again under another name and the
+    // stopped run's empty one given back. Where it still cannot be, the
+    // table is left as it is and the run's start says why and stops.
+    if (!plat::recoverJournals()) return;
     std::optional<plat::TempFile> table = journal_->makeFile(path_, "", plat::Durability::Deferred);
     if (!table || !journal_->place(*table)) journal_->rollBack();
 }

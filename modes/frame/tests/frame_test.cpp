@@ -828,6 +828,32 @@ TEST_F(FrameEntryTable, ResultFileIsReplacedWholeOrReported) {
     EXPECT_EQ(rec[0].text, sj("試合の出力結果をファイル(R.txt)に作成できません"));
 }
 
+// A run that emptied the table and was stopped without giving it back (its
+// journal left unfinished, as a folder that refused names leaves it) holds
+// the older table aside: the next run settles that before it empties the
+// table, so its own give-back is the older table, and nothing stays under
+// a temporary name.
+TEST_F(FrameEntryTable, AnEmptiedTableAStoppedRunHeldAsideComesBackFirst) {
+    testsupport::writeFile(path("result/R.txt"), "an earlier table");
+    plat::releaseJournalRecords(); // the child makes a record of its own
+    pid_t child = ::fork();
+    if (child == 0) {
+        auto* stopped = new modes::RunResultFile(resultFolder() + "/R.txt"); // never ended
+        stopped->empty();
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(testsupport::readFile(path("result/R.txt")), "");
+    modes::RunResultFile next(resultFolder() + "/R.txt");
+    next.empty();
+    EXPECT_EQ(testsupport::readFile(path("result/R.txt")), "");
+    next.giveBack();
+    EXPECT_EQ(testsupport::readFile(path("result/R.txt")), "an earlier table");
+    for (const auto& e : std::filesystem::directory_iterator(path("result")))
+        EXPECT_NE(e.path().filename().string().rfind(".vell-tmp-", 0), 0u) << e.path();
+}
+
 // The event's output AK files reach the disk before its result tables: a
 // disk that fails to write them back is reported, naming their folder, and
 // the tables are written all the same.
