@@ -200,15 +200,17 @@ std::string ReturnFileHeader(uint16_t variant, std::string_view pilotName) {
     return line + "\r\n\r\n";
 }
 
-bool CopyResultHistory(std::FILE* out, std::string_view inputPath) {
+HistoryCopy CopyResultHistory(std::FILE* out, std::string_view inputPath) {
     // Line by line straight into the output: an AK that fought thousands of
     // matches carries a long history, which is never held whole.
     plat::LineReader in(inputPath, akdata::LineSource::MaxLine);
+    if (!in.isOpen()) return HistoryCopy::Failed;
     bool written = true;
     const bool found = copyHistory(in, [&](std::string_view line) {
         written = plat::writeToStream(out, line) && plat::writeToStream(out, "\r\n") && written;
     });
-    return found && written;
+    if (in.failed() || !written) return HistoryCopy::Failed;
+    return found ? HistoryCopy::Copied : HistoryCopy::NoRecord;
 }
 
 bool CopyResultHistoryFrom(std::string& out, std::string_view bytes) {
@@ -304,7 +306,9 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
                     if (ak.hasMatchData == 1) {
                         if (!plat::writeToStream(out, text)) return false;
                         text.clear();
-                        CopyResultHistory(out, input);
+                        // A history that cannot be read now would be lost
+                        // from the entrant's file: the file fails instead.
+                        if (CopyResultHistory(out, input) == HistoryCopy::Failed) return false;
                     }
                     if (m.State[other])
                         WriteResultRecord(text, s, *m.State[other], minutes,

@@ -61,11 +61,16 @@ std::array<ReturnAkFile, 2> WriteReturnAkFiles(std::string_view akOutDir, int32_
 // narration is off. Empty without the option.
 std::string ReturnFileHeader(uint16_t variant, std::string_view pilotName);
 
+// What copying an input file's result history came to.
+enum class HistoryCopy {
+    Copied,   // its records were written
+    NoRecord, // it holds none in front of its AK data: nothing was written
+    Failed,   // it could not be read to its history's end, or a write failed
+};
 // Writes the result records of the input file at `inputPath` (the block of
 // consecutive records in front of its AK data) to `out`, each line ended by
-// CR LF, reading the input a line at a time. False when the file cannot be
-// read or holds no record.
-bool CopyResultHistory(std::FILE* out, std::string_view inputPath);
+// CR LF, reading the input a line at a time.
+HistoryCopy CopyResultHistory(std::FILE* out, std::string_view inputPath);
 // The same on the file's bytes, appended to `out`.
 bool CopyResultHistoryFrom(std::string& out, std::string_view bytes);
 

@@ -83,7 +83,7 @@ TEST_F(AkOutputTest, HistoryCopiesConsecutiveRecordsOnly) {
     {
         std::FILE* sink = std::fopen(path("sink.dat").c_str(), "wb");
         ASSERT_NE(sink, nullptr);
-        EXPECT_FALSE(cv::CopyResultHistory(sink, path("missing.dat")));
+        EXPECT_EQ(cv::CopyResultHistory(sink, path("missing.dat")), cv::HistoryCopy::Failed);
         EXPECT_EQ(std::fclose(sink), 0);
     }
     EXPECT_EQ(readFile(dir.path() / "sink.dat"), "");
@@ -204,6 +204,28 @@ TEST_F(AkOutputTest, WrittenFilesInTheirOrderAndFailures) {
     ASSERT_EQ(plat::notify::recorded().size(), 1u);
     EXPECT_NE(plat::notify::recorded()[0].text.find("two.da1"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.da1"));
+}
+
+// The entrant's history, copied from its input file as the output is
+// written, cannot be read (the file went away since the match began): the
+// output would carry none of its earlier records, so it is the match's
+// failed file, and the match leaves no output file.
+TEST_F(AkOutputTest, AHistoryThatCannotBeReadFailsTheOutputFile) {
+    for (int flag : {OptAkOutput, OptBattleInfoInAk}) option(flag);
+    gs.Result = 0;
+    ak[0].hasMatchData = 1;
+    sjis::writeField(gs.AkFile1, path("gone.da1"));
+    sjis::writeField(gs.AkFile2, path("two.dat"));
+    std::filesystem::create_directories(dir.path() / "out");
+    std::array<cv::ReturnAkFile, 2> files = cv::WriteReturnAkFiles(dir.folder() + "out", 9);
+    EXPECT_FALSE(files[0].Written);
+    EXPECT_FALSE(files[1].Written);
+    const auto rec = plat::notify::recorded();
+    ASSERT_EQ(rec.size(), 1u);
+    const std::string& text = rec[0].text;
+    EXPECT_TRUE(text.starts_with(testsupport::sj("機体データをファイル("))) << testsupport::u8(text);
+    EXPECT_NE(text.find("gone.da1"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out"));
 }
 
 // An AK that fought for years: its long history goes into the output file a
